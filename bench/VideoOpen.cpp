@@ -9,7 +9,7 @@
 #include "FreshStart.h"
 
 #include "firna/circle/FNVIideoCircleDetailsVC.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
@@ -67,7 +67,7 @@ int once(bool cold)
     render::Picture picture;
     auto& loop = core::RunLoop::main();
     bool answered = false;
-    NetApiManager::requestcirclefindOneWithParam(core::Json { { "type", "101" } }, [&](bool, const core::Json&) { answered = true; });
+    apiClients().circle.requestcirclefindOneWithParam(core::Json { { "type", "101" } }, [&](bool, const core::Json&) { answered = true; });
     loop.pumpUntil([&] { return answered; }, 5);
     loop.runPending();
     window->layoutIfNeeded();

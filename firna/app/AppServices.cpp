@@ -1,8 +1,8 @@
 #include "firna/app/AppServices.h"
 
 #include "firna/common/FNUserFeedback.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/HttpApi.h"
-#include "firna/net/NetApiManager.h"
 
 #include <memory>
 
@@ -12,7 +12,7 @@ void install()
 {
     static const auto api = std::make_shared<HttpApi>();
     static const auto feedback = std::make_shared<FNUserFeedback>();
-    NetApiManager::install(api);
+    ApiClients::handOver(api);
     UserFeedback::install(feedback);
 }
 

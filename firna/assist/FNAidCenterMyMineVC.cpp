@@ -9,7 +9,7 @@
 #include "firna/common/FNMoney.h"
 #include "firna/common/FNWebPage.h"
 #include "firna/common/ViewToast.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetInstance.h"
 #include "platform/core/ModelMapping.h"
 #include "platform/core/RunLoop.h"
@@ -64,7 +64,7 @@ void FNAidCenterMyMineVC::viewDidLoad()
 
 void FNAidCenterMyMineVC::getCountUserOrderInfo()
 {
-    NetApiManager::commonReuqestWithUrl("serveOrder/countUserOrder", core::Json::object(), NetRequestTypePOST, true,
+    apiClients().coach.serveOrderCountUserOrder(core::Json::object(),
         core::whileAlive(this, [](FNAidCenterMyMineVC& self, bool success, const core::Json& reply) {
             if (!self.toastRequestProblem(success, reply))
                 self.setModel(FNCountOrderModel::fromJson(core::member(reply, "data")));

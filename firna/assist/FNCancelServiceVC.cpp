@@ -4,7 +4,7 @@
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/TextViewExtension.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/WhileAlive.h"
 #include "platform/ui/Button.h"
@@ -51,7 +51,7 @@ void FNCancelServiceVC::viewDidLoad()
 void FNCancelServiceVC::cancelButtonClickEvent()
 {
     const core::Json body { { "id", itemId }, { "cancelInfo", textView->text() } };
-    NetApiManager::commonReuqestWithUrl("serveOrder/cancel", body, NetRequestTypePOST, true,
+    apiClients().coach.serveOrderCancel(body,
         core::whileAlive(this, [](FNCancelServiceVC& self, bool success, const core::Json& reply) {
             if (!self.toastRequestProblem(success, reply))
                 FNFinishOrderScreen(self);

@@ -10,7 +10,7 @@
 #include "firna/common/ViewToast.h"
 #include "firna/common/widgets/CXCategory.h"
 #include "firna/common/widgets/CXDatePickerView.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "platform/core/Calendar.h"
 #include "platform/core/Log.h"
 #include "platform/core/WhileAlive.h"
@@ -233,7 +233,7 @@ void FNCourseDetailsVC::placeAll()
 
 void FNCourseDetailsVC::getCourseDetailData()
 {
-    NetApiManager::commonReuqestWithUrl("serveRole/findOneDetail", core::Json { { "id", sModel.itemId } }, NetRequestTypePOST, true,
+    apiClients().coach.serveRoleFindOneDetail(core::Json { { "id", sModel.itemId } },
         core::whileAlive(this, [](FNCourseDetailsVC& self, bool success, const core::Json& reply) {
             if (!self.toastRequestProblem(success, reply))
                 self.setModel(FNCourseDetailModel::fromJson(core::member(reply, "data")));

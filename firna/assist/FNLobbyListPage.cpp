@@ -6,8 +6,8 @@
 #include "firna/common/FNTextFit.h"
 #include "firna/common/LPNoDataView.h"
 #include "firna/common/ScreenScaling.h"
-#include "firna/common/widgets/FNListChrome.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/common/widgets/FNListKit.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "firna/snowmap/FNSnowResortsView.h"
 #include "platform/core/WhileAlive.h"
@@ -65,16 +65,18 @@ void FNLobbyListPage::viewDidLoad()
     setSnowTitle("雪场");
 
     const double top = tableHeadView->frame().maxY();
-    tableview = FNListChrome::makeTable(*view(), { 0, top, W, std::max(0.0, view()->bounds().height() - top) }, this);
+    tableview = FNListKit::makeTable(*view(), { 0, top, W, std::max(0.0, view()->bounds().height() - top) }, this);
     tableview->setBackgroundColor(colorWithHexString("#F2F5F8"));
 
-    const std::string path = k.path;
-    m_pager = NetPager::create(k.pageSize, [path](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::commonReuqestWithUrl(path, request.params(), NetRequestTypePOST, true, std::move(done));
-    });
-    bindPager(*m_pager);
-    FNListChrome::installTable(*m_pager, *tableview, *view(), core::whileAlive(this, &FNLobbyListPage::pullDown),
-        core::whileAlive(this, [](FNLobbyListPage& self) { self.m_pager->loadMore(); }));
+    const ApiPath path = k.path;
+    FNListKit::Spec spec;
+    spec.pageSize = k.pageSize;
+    spec.fetch = [path](const NetPager::PageRequest& request, NetResponseHandle done) {
+        apiClients().coach.send(path, request.params(), std::move(done));
+    };
+    spec.pullDown = core::whileAlive(this, &FNLobbyListPage::pullDown);
+    bindPager(spec);
+    m_pager = FNListKit::make(*tableview, *view(), std::move(spec));
     searchData();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "firna/common/widgets/FNListKit.h"
+#include "firna/net/ApiPaths.h"
 #include "firna/snowmap/FNSnowResortsModel.h"
 #include "platform/core/Json.h"
 #include "platform/ui/Button.h"
@@ -41,14 +43,14 @@ protected:
     struct Kind {
         const char* placeholder;
         int64_t pageSize;
-        const char* path;
+        ApiPath path;
         const char* resortKey;
         bool arrowTurns;
         bool pullDownClearsField;
     };
     virtual Kind kind() const = 0;
     // Binds the page's rows and keeps each page object.
-    virtual void bindPager(NetPager& pager) = 0;
+    virtual void bindPager(FNListKit::Spec& spec) = 0;
 
     std::shared_ptr<ui::TableView> tableview;
 

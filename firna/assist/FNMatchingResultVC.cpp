@@ -7,8 +7,8 @@
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/LPNoDataView.h"
-#include "firna/common/widgets/FNListChrome.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/common/widgets/FNListKit.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "platform/core/WhileAlive.h"
 #include "platform/ui/Screen.h"
@@ -44,7 +44,7 @@ void FNMatchingResultVC::viewDidLoad()
     headerView->addSubview(headerLine);
 
     const double tableTop = headerView->frame().maxY() + 12;
-    tableview = FNListChrome::makeTable(*view(), { 0, tableTop, screen.width, screen.height - tableTop }, this);
+    tableview = FNListKit::makeTable(*view(), { 0, tableTop, screen.width, screen.height - tableTop }, this);
     tableview->setBackgroundColor(colorWithHexString("#F2F5F8"));
 
     if (!dataDict.is_object())
@@ -57,31 +57,26 @@ void FNMatchingResultVC::viewDidLoad()
     const double textWidth = ui::TextMetrics::measure(role, headerLabel->font(), 0).width;
     headerLine->setFrame({ 23 + (textWidth - 14) / 2, 40, 14, 4 });
 
-    const std::string path = type == 0 ? "userPersonaInfo/matching" : "serveRole/matching";
-    m_pager = NetPager::create(10, [path](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::commonReuqestWithUrl(path, request.params(), NetRequestTypePOST, true, std::move(done));
-    });
-    m_pager->setFilters(dataDict);
-    if (type == 0) {
-        m_pager->bindRows(coachListArray);
-        m_pager->pageLoaded = [this](const core::Json& data) { cModel = FNCoachListModel::fromJson(data); };
-    } else {
-        m_pager->bindRows(talentListArray);
-        m_pager->pageLoaded = [this](const core::Json& data) { tModel = FNCoachTalentListModel::fromJson(data); };
-    }
-    std::weak_ptr<NetPager> weak = m_pager;
-    FNListChrome::installTable(*m_pager, *tableview, *view(), core::whileAlive(weak, &NetPager::refresh), core::whileAlive(weak, &NetPager::loadMore));
-    FNListChrome::setEmptyText(*m_pager, *tableview, "未匹配到符合您要求的内容");
-    auto showEmpty = m_pager->setNoDataViewHidden;
-    m_pager->setNoDataViewHidden = [showEmpty, weakTable = std::weak_ptr<ui::TableView>(tableview)](bool hidden) {
-        showEmpty(hidden);
-        if (auto table = weakTable.lock())
-            for (const auto& child : table->subviews())
-                if (auto* empty = dynamic_cast<LPNoDataView*>(child.get())) {
-                    empty->image(ui::Image::named("sousuoshibai"), std::nullopt);
-                    empty->label->setFont(ui::Font::system(15, ui::FontWeight::Medium));
-                }
+    const ApiPath path = type == 0 ? api_paths::userPersonaInfoMatching : api_paths::serveRoleMatching;
+    FNListKit::Spec spec;
+    spec.pageSize = 10;
+    spec.fetch = [path](const NetPager::PageRequest& request, NetResponseHandle done) {
+        apiClients().coach.send(path, request.params(), std::move(done));
     };
+    spec.filters = dataDict;
+    if (type == 0) {
+        spec.applyRows = FNListKit::rowsInto(coachListArray);
+        spec.pageLoaded = [this](const core::Json& data) { cModel = FNCoachListModel::fromJson(data); };
+    } else {
+        spec.applyRows = FNListKit::rowsInto(talentListArray);
+        spec.pageLoaded = [this](const core::Json& data) { tModel = FNCoachTalentListModel::fromJson(data); };
+    }
+    spec.emptyText = "未匹配到符合您要求的内容";
+    spec.placeEmptyView = [](LPNoDataView& empty) {
+        empty.image(ui::Image::named("sousuoshibai"), std::nullopt);
+        empty.label->setFont(ui::Font::system(15, ui::FontWeight::Medium));
+    };
+    m_pager = FNListKit::make(*tableview, *view(), std::move(spec));
     m_pager->refresh();
 }
 

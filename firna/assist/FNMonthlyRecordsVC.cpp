@@ -3,8 +3,8 @@
 #include "firna/common/ButtonClickRange.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
-#include "firna/common/widgets/FNListChrome.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/common/widgets/FNListKit.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "platform/core/Calendar.h"
 #include "platform/core/Clock.h"
@@ -16,9 +16,9 @@
 namespace {
 
 // The month's records come in `data.pageVo`: the pager takes them as the page's `list`.
-void fetchMonthPage(const std::string& path, const NetPager::PageRequest& request, NetResponseHandle done)
+void fetchMonthPage(const ApiPath& path, const NetPager::PageRequest& request, NetResponseHandle done)
 {
-    NetApiManager::commonReuqestWithUrl(path, request.params(), NetRequestTypePOST, true,
+    apiClients().coach.send(path, request.params(),
         [done = std::move(done)](bool success, const core::Json& reply) { done(success, success ? NetPager::liftPageVo(reply) : reply); });
 }
 
@@ -61,7 +61,7 @@ void FNMonthlyRecordsVC::viewDidLoad()
     headerView->addSubview(detailLabel);
 
     const double tableTop = headerView->frame().maxY();
-    tableview = FNListChrome::makeTable(*view(), ui::Rect(0, tableTop, screen.width, screen.height - tableTop), this);
+    tableview = FNListKit::makeTable(*view(), ui::Rect(0, tableTop, screen.width, screen.height - tableTop), this);
     tableview->setBackgroundColor(colorWithHexString("#F2F5F8"));
 
     pickerView = SWCenterDatePickerView::initDatePickerViewWithType(0, this);
@@ -70,17 +70,19 @@ void FNMonthlyRecordsVC::viewDidLoad()
     SelectDateBtn->setTitle(selectTime);
     layoutButtonTitleImageEdgeInsetsWithStyle(*SelectDateBtn, 0, 4);
 
-    const std::string requestPath = path();
-    m_pager = NetPager::create(10, [requestPath](const NetPager::PageRequest& request, NetResponseHandle done) {
+    const ApiPath requestPath = path();
+    FNListKit::Spec spec;
+    spec.pageSize = 10;
+    spec.fetch = [requestPath](const NetPager::PageRequest& request, NetResponseHandle done) {
         fetchMonthPage(requestPath, request, std::move(done));
-    });
+    };
     std::shared_ptr<core::Json> pageData = std::make_shared<core::Json>();
-    m_pager->pageLoaded = [pageData](const core::Json& data) { *pageData = data; };
-    m_pager->applyRows = core::whileAlive(this, [pageData](FNMonthlyRecordsVC& self, const core::Json& rows, bool replace) {
+    spec.pageLoaded = [pageData](const core::Json& data) { *pageData = data; };
+    spec.applyRows = core::whileAlive(this, [pageData](FNMonthlyRecordsVC& self, const core::Json& rows, bool replace) {
         self.takePage(*pageData, rows, replace);
     });
-    FNListChrome::installTable(*m_pager, *tableview, *view(), core::whileAlive(this, &FNMonthlyRecordsVC::reloadMonth),
-        core::whileAlive(this, [](FNMonthlyRecordsVC& self) { self.m_pager->loadMore(); }));
+    spec.pullDown = core::whileAlive(this, &FNMonthlyRecordsVC::reloadMonth);
+    m_pager = FNListKit::make(*tableview, *view(), std::move(spec));
     reloadMonth();
 }
 

@@ -3,6 +3,7 @@
 #include "firna/base/FNBaseViewController.h"
 #include "firna/common/widgets/SWCenterDatePickerView.h"
 
+#include "firna/net/ApiPaths.h"
 #include "platform/core/Json.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -36,7 +37,7 @@ public:
 
 protected:
     void viewDidLoad() override;
-    virtual const char* path() const = 0;
+    virtual ApiPath path() const = 0;
     virtual core::Json filters() const = 0;
     // Takes the page's `data` (totals and rows) in; `replace` on page 1.
     virtual void takePage(const core::Json& data, const core::Json& rows, bool replace) = 0;

@@ -9,7 +9,7 @@
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/FNMoney.h"
 #include "firna/common/ViewToast.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "platform/core/ModelMapping.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/WhileAlive.h"
@@ -58,7 +58,7 @@ void FNMyWalletVC::viewWillAppear(bool animated)
 
 void FNMyWalletVC::getMyWalletInfo()
 {
-    NetApiManager::commonReuqestWithUrl("coachPurse/findMy", core::Json::object(), NetRequestTypePOST, true,
+    apiClients().coach.coachPurseFindMy(core::Json::object(),
         core::whileAlive(this, [](FNMyWalletVC& self, bool success, const core::Json& reply) {
             if (!self.toastRequestProblem(success, reply))
                 self.setModel(FNUserWalletModel::fromJson(core::member(reply, "data")));

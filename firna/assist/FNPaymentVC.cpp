@@ -5,7 +5,7 @@
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/FNMoney.h"
 #include "firna/common/ScreenScaling.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/WhileAlive.h"
 #include "platform/ui/Button.h"
@@ -236,7 +236,7 @@ void FNPaymentVC::payButtonClickEvent()
     if (m_completed || !payButton->isEnabled() || !totalFen())
         return;
     payButton->setEnabled(false);
-    NetApiManager::commonReuqestWithUrl("wxPay/wxCreateOrder", orderBody(), NetRequestTypePOST, true,
+    apiClients().coach.wxPayWxCreateOrder(orderBody(),
         core::whileAlive(this, [](FNPaymentVC& self, bool success, const core::Json& reply) {
             self.payButton->setEnabled(true);
             if (!self.toastRequestProblem(success, reply))

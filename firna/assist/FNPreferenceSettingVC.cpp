@@ -9,7 +9,7 @@
 #include "firna/common/FNMoney.h"
 #include "firna/common/FNWebPage.h"
 #include "firna/common/ViewToast.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetInstance.h"
 #include "platform/core/ModelMapping.h"
 #include "platform/core/RunLoop.h"
@@ -67,7 +67,7 @@ void FNPreferenceSettingVC::viewWillAppear(bool animated)
 
 void FNPreferenceSettingVC::getSwitchStatus()
 {
-    NetApiManager::commonReuqestWithUrl("user/getUserGpsData", core::Json::object(), NetRequestTypePOST, true,
+    apiClients().coach.userGetUserGpsData(core::Json::object(),
         core::whileAlive(this, [](FNPreferenceSettingVC& self, bool success, const core::Json& reply) {
             if (self.toastRequestProblem(success, reply))
                 return;
@@ -96,7 +96,7 @@ void FNPreferenceSettingVC::courseSwitchStatusChangeEvent(ui::Switch& sender) { 
 void FNPreferenceSettingVC::sendToggle(int64_t type, ui::Switch& toggled, bool before)
 {
     std::weak_ptr<ui::Switch> weakSwitch = std::static_pointer_cast<ui::Switch>(toggled.shared_from_this());
-    NetApiManager::commonReuqestWithUrl("user/setUserGpsStatus", core::Json { { "type", type } }, NetRequestTypePOST, true,
+    apiClients().coach.userSetUserGpsStatus(core::Json { { "type", type } },
         core::whileAlive(this, [weakSwitch, before](FNPreferenceSettingVC& self, bool success, const core::Json& reply) {
             if (!self.toastRequestProblem(success, reply))
                 return;

@@ -5,7 +5,7 @@
 #include "firna/common/ColorCategory.h"
 #include "firna/common/FNSexIcon.h"
 #include "firna/common/ScreenScaling.h"
-#include "firna/net/NetPager.h"
+#include "firna/common/widgets/FNListKit.h"
 #include "platform/ui/NavigationController.h"
 
 #include <cmath>
@@ -22,10 +22,10 @@ double FNProfessionalCoachVC::rowHeight() { return std::ceil(FNScreenWidth() / 3
 
 double FNProfessionalCoachVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) { return rowHeight(); }
 
-void FNProfessionalCoachVC::bindPager(NetPager& pager)
+void FNProfessionalCoachVC::bindPager(FNListKit::Spec& spec)
 {
-    pager.bindRows(ArrList);
-    pager.pageLoaded = [this](const core::Json& data) { model = FNCoachListModel::fromJson(data); };
+    spec.applyRows = FNListKit::rowsInto(ArrList);
+    spec.pageLoaded = [this](const core::Json& data) { model = FNCoachListModel::fromJson(data); };
 }
 
 std::shared_ptr<ui::TableViewCell> FNProfessionalCoachVC::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path)

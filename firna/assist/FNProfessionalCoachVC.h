@@ -31,8 +31,8 @@ public:
     TestView testView() const { return { FNLobbyListPage::testView(), ArrList }; }
 
 protected:
-    Kind kind() const override { return { "教练名称", 20, "userPersonaInfo/findList", "snowResortsId", true, true }; }
-    void bindPager(NetPager& pager) override;
+    Kind kind() const override { return { "教练名称", 20, api_paths::userPersonaInfoFindList, "snowResortsId", true, true }; }
+    void bindPager(FNListKit::Spec& spec) override;
 
 private:
     std::vector<FNCoachLInfoModel> ArrList;

@@ -3,8 +3,8 @@
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/ScreenScaling.h"
-#include "firna/common/widgets/FNListChrome.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/common/widgets/FNListKit.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "platform/sdk/category/CategoryTitleBar.h"
 #include "platform/ui/Screen.h"
@@ -17,19 +17,22 @@ void FNReservationListBase::viewDidLoad()
     FNPagedListScreen::viewDidLoad();
     if (layer_Bg)
         layer_Bg->hidden = true;
-    tableview = FNListChrome::makeTable(*view(), view()->bounds(), this);
+    tableview = FNListKit::makeTable(*view(), view()->bounds(), this);
     tableview->setBackgroundColor(colorWithHexString("#F2F5F8"));
     tableview->rowHeight = ui::AutomaticDimension;
     const Orders shown = orders();
     tableview->estimatedRowHeight = shown.estimatedRowHeight;
-    m_pager = NetPager::create(10, [](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::commonReuqestWithUrl("serveOrder/userList", request.params(), NetRequestTypePOST, true, std::move(done));
-    });
-    m_pager->setFilters(core::Json { { "status", shown.status } });
-    m_pager->bindRows(ArrList);
-    m_pager->pageLoaded = [this](const core::Json& data) { model = FNCourseOrderListModel::fromJson(data); };
-    FNListChrome::installTable(
-        *m_pager, *tableview, *view(), [this] { refreshData(); }, [this] { loadMore(); });
+    FNListKit::Spec spec;
+    spec.pageSize = 10;
+    spec.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
+        apiClients().coach.serveOrderUserList(request.params(), std::move(done));
+    };
+    spec.filters = core::Json { { "status", shown.status } };
+    spec.applyRows = FNListKit::rowsInto(ArrList);
+    spec.pageLoaded = [this](const core::Json& data) { model = FNCourseOrderListModel::fromJson(data); };
+    spec.pullDown = [this] { refreshData(); };
+    spec.loadMore = [this] { loadMore(); };
+    loadList(std::move(spec));
     m_pager->refresh();
 }
 

@@ -5,7 +5,7 @@
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/TextViewExtension.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "platform/core/WhileAlive.h"
 #include "platform/sdk/rating/StarRatingView.h"
 #include "platform/ui/Button.h"
@@ -74,7 +74,7 @@ void FNServiceCompletionVC::viewDidLoad()
 void FNServiceCompletionVC::completeButtonClickEvent()
 {
     const core::Json body { { "id", itemId }, { "star", starView->floatScore() }, { "appraise", textView->text() } };
-    NetApiManager::commonReuqestWithUrl("serveOrder/finish", body, NetRequestTypePOST, true,
+    apiClients().coach.serveOrderFinish(body,
         core::whileAlive(this, [](FNServiceCompletionVC& self, bool success, const core::Json& reply) {
             if (!self.toastRequestProblem(success, reply))
                 FNFinishOrderScreen(self);

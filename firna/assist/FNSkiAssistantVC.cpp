@@ -10,7 +10,7 @@
 #include "firna/common/FNTextFit.h"
 #include "firna/common/widgets/FNPictureStrip.h"
 #include "firna/common/widgets/PhotoListUpload.h"
-#include "firna/net/NetPager.h"
+#include "firna/common/widgets/FNListKit.h"
 #include "platform/core/Json.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextMetrics.h"
@@ -27,10 +27,10 @@ void FNOpenTalentPost(ui::ViewController& from, const FNCoachTalentInfoModel& po
         navigation->pushViewController(details, true);
 }
 
-void FNSkiAssistantVC::bindPager(NetPager& pager)
+void FNSkiAssistantVC::bindPager(FNListKit::Spec& spec)
 {
-    pager.bindRows(ArrList);
-    pager.pageLoaded = [this](const core::Json& data) { model = FNCoachTalentListModel::fromJson(data); };
+    spec.applyRows = FNListKit::rowsInto(ArrList);
+    spec.pageLoaded = [this](const core::Json& data) { model = FNCoachTalentListModel::fromJson(data); };
 }
 
 std::shared_ptr<ui::TableViewCell> FNSkiAssistantVC::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path)

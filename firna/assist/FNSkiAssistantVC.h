@@ -23,8 +23,8 @@ public:
     void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
 
 protected:
-    Kind kind() const override { return { "达人名称", 10, "serveRole/findListServeRole", "id", false, false }; }
-    void bindPager(NetPager& pager) override;
+    Kind kind() const override { return { "达人名称", 10, api_paths::serveRoleFindListServeRole, "id", false, false }; }
+    void bindPager(FNListKit::Spec& spec) override;
 
 private:
     std::vector<FNCoachTalentInfoModel> ArrList;

@@ -7,7 +7,7 @@
 #include "firna/common/FNMoney.h"
 #include "firna/common/FNWebPage.h"
 #include "firna/common/ViewToast.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetInstance.h"
 #include "platform/core/ModelMapping.h"
 #include "platform/core/RunLoop.h"
@@ -104,7 +104,7 @@ void FNSubscriptionDescriptionVC::viewDidLoad()
 
 void FNSubscriptionDescriptionVC::getAggrementRuleInfo()
 {
-    NetApiManager::commonReuqestWithUrl("agreement/findOneMode", core::Json::object(), NetRequestTypePOST, true,
+    apiClients().coach.agreementFindOneMode(core::Json::object(),
         core::whileAlive(this, [](FNSubscriptionDescriptionVC& self, bool success, const core::Json& reply) {
             if (self.toastRequestProblem(success, reply))
                 return;
@@ -137,7 +137,7 @@ void FNSubscriptionDescriptionVC::orderButtonClickEvent(ui::Button&)
 
 void FNSubscriptionDescriptionVC::confirmOrderRule()
 {
-    NetApiManager::commonReuqestWithUrl("serveRole/setStatus", core::Json::object(), NetRequestTypePOST, true,
+    apiClients().coach.serveRoleSetStatus(core::Json::object(),
         core::whileAlive(this, [](FNSubscriptionDescriptionVC& self, bool success, const core::Json& reply) {
             if (self.toastRequestProblem(success, reply))
                 return;

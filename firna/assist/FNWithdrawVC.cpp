@@ -10,7 +10,7 @@
 #include "firna/common/FNWeChatAuthorizer.h"
 #include "firna/common/FNWeChatOpenIdExchange.h"
 #include "firna/common/ViewToast.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "platform/core/ModelMapping.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Text.h"
@@ -128,7 +128,7 @@ void FNWithdrawVC::viewWillDisappear(bool animated)
 
 void FNWithdrawVC::getRuleAndPremium()
 {
-    NetApiManager::commonReuqestWithUrl("agreement/findData", core::Json::object(), NetRequestTypePOST, true,
+    apiClients().coach.agreementFindData(core::Json::object(),
         core::whileAlive(this, [](FNWithdrawVC& self, bool success, const core::Json& reply) {
             if (self.toastRequestProblem(success, reply))
                 return;
@@ -162,7 +162,7 @@ void FNWithdrawVC::TouchToSave(ui::Button&)
 
 void FNWithdrawVC::judgeIsFristWithDrawn()
 {
-    NetApiManager::commonReuqestWithUrl("userPersonaInfo/getStatus", core::Json::object(), NetRequestTypePOST, true,
+    apiClients().coach.userPersonaInfoGetStatus(core::Json::object(),
         core::whileAlive(this, [](FNWithdrawVC& self, bool success, const core::Json& reply) {
             if (self.toastRequestProblem(success, reply))
                 return self.endFlow();
@@ -186,7 +186,7 @@ void FNWithdrawVC::coachWithDraw()
         showLoadingMeg(*view(), "提现金额有误", 1);
         return endFlow();
     }
-    NetApiManager::commonReuqestWithUrl("coachPurseRecord/apply", core::Json { { "amount", *fen } }, NetRequestTypePOST, true,
+    apiClients().coach.coachPurseRecordApply(core::Json { { "amount", *fen } },
         core::whileAlive(this, [](FNWithdrawVC& self, bool success, const core::Json& reply) {
             self.endFlow();
             if (!self.toastRequestProblem(success, reply))
@@ -229,7 +229,7 @@ void FNWithdrawVC::fetchUserInfoWithCode(const std::string& code)
 
 void FNWithdrawVC::coachSetWeiChatOpenId(const std::string& openid)
 {
-    NetApiManager::commonReuqestWithUrl("userPersonaInfo/setUserPersonaInfo", core::Json { { "wxOpenid", openid } }, NetRequestTypePOST, true,
+    apiClients().coach.userPersonaInfoSetUserPersonaInfo(core::Json { { "wxOpenid", openid } },
         core::whileAlive(this, [](FNWithdrawVC& self, bool success, const core::Json& reply) {
             self.endFlow();
             // A refusal is said; once bound, the coach taps the withdraw button again.

@@ -24,7 +24,7 @@ public:
 
 protected:
     void viewDidLoad() override;
-    const char* path() const override { return "coachPurseRecord/findList"; }
+    ApiPath path() const override { return api_paths::coachPurseRecordFindList; }
     core::Json filters() const override;
     void takePage(const core::Json& data, const core::Json& rows, bool replace) override;
     void clearRows() override { dataArray.clear(); }

@@ -4,8 +4,8 @@
 #include "firna/common/ToolUtils.h"
 #include "firna/common/ViewToast.h"
 #include "firna/foundation/LPUserDefaults.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/FNRequestErrorModel.h"
-#include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
@@ -108,7 +108,7 @@ void FNAppVersionCheck::appActiveAction()
 
 void FNAppVersionCheck::versionUpdateAction()
 {
-    NetApiManager::commonReuqestWithUrl("appVersion/getVersion", core::Json { { "type", 1 } }, NetRequestTypePOST, true,
+    apiClients().account.appVersionGetVersion(core::Json { { "type", 1 } },
         core::whileAlive(weak_from_this(), [](FNAppVersionCheck& self, bool success, const core::Json& reply) {
             auto host = self.m_host.lock();
             if (!host)

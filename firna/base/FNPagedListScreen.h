@@ -1,6 +1,8 @@
 #pragma once
 
 #include "firna/base/FNBaseViewController.h"
+#include "firna/common/widgets/FNListKit.h"
+#include "firna/net/ApiPaths.h"
 #include "firna/net/NetPager.h"
 
 #include "platform/core/Json.h"
@@ -16,8 +18,8 @@
 class LPNoDataView;
 
 // A screen of one paged table: the pager's page and footer, pull-down and load-more, and a row
-// tap that only takes the highlight away. Subclasses make the table and the pager in viewDidLoad,
-// the pager through loadPages or a list kit of their own.
+// tap that only takes the highlight away. Subclasses make the table in viewDidLoad and its pager
+// through the list kit: loadPages for a list of one path, loadList for any other.
 class FNPagedListScreen : public FNBaseViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
 public:
     void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override { table.deselectRowAtIndexPath(path, true); }
@@ -33,7 +35,7 @@ protected:
     // What loadPages needs of a list besides its rows.
     struct Pages {
         // The list's path, asked with POST and logged with each reply ("path: reply").
-        std::string path;
+        ApiPath path;
         // Each page's object, as it arrived.
         std::function<void(const core::Json&)> pageLoaded;
         // After each page the table reloads, then this runs (may be unset).
@@ -47,10 +49,11 @@ protected:
     template <class Row>
     void loadPages(std::vector<Row>& rows, Pages pages)
     {
-        m_pager = pagerOf(pages.path);
-        m_pager->bindRows(rows);
-        wirePages(std::move(pages));
+        wirePages(FNListKit::rowsInto(rows), std::move(pages));
     }
+    // The pager of `tableview` (made already) as `spec` says, with toasts on the screen; asks
+    // nothing yet.
+    void loadList(FNListKit::Spec spec);
     // The page the next request asks for (1 before there is a pager).
     int64_t page() const { return m_pager ? m_pager->page() : 1; }
     void refreshData() { m_pager->refresh(); }
@@ -65,6 +68,6 @@ protected:
     core::ObserverToken m_token; // the notification that reloads the list
 
 private:
-    static std::shared_ptr<NetPager> pagerOf(const std::string& path);
-    void wirePages(Pages pages);
+    static NetPager::Fetch fetchOf(const ApiPath& path);
+    void wirePages(std::function<void(const core::Json&, bool)> applyRows, Pages pages);
 };

@@ -10,6 +10,14 @@ ScreenLinks& ScreenLinks::shared()
     return links;
 }
 
+void ScreenLinks::openPost(ui::ViewController& from, const std::string& type, const std::string& itemId)
+{
+    auto& make = shared().postScreen;
+    auto details = make ? make(type, itemId) : nullptr;
+    if (auto* navigation = from.navigationController(); details && navigation)
+        navigation->pushViewController(details, true);
+}
+
 void ScreenLinks::pushOnTop(const Screen& screen)
 {
     if (!screen)

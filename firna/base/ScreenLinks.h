@@ -41,4 +41,6 @@ struct ScreenLinks {
 
     // Pushes `screen` on the navigation stack of the screen on top, when both are there.
     static void pushOnTop(const Screen& screen);
+    // Pushes the post's screen (postScreen) on the stack of `from`, when both are there.
+    static void openPost(ui::ViewController& from, const std::string& type, const std::string& itemId);
 };

@@ -10,7 +10,7 @@
 #include "firna/common/ZKTools.h"
 #include "firna/common/widgets/PhotoPickerController.h"
 #include "firna/foundation/LPUserDefaults.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
@@ -435,7 +435,7 @@ void FNAddCircleVC::probeVideoFile(const std::string& fileUrl)
 
 void FNAddCircleVC::uploadVideoFile(const std::string& fileUrl)
 {
-    NetApiManager::QCloudFileUploadVideoObject(fileUrl, core::whileAlive(this, [](FNAddCircleVC& self, bool success, const std::string& videoUrl) {
+    apiClients().uploads.QCloudFileUploadVideoObject(fileUrl, core::whileAlive(this, [](FNAddCircleVC& self, bool success, const std::string& videoUrl) {
         if (!success)
             return self.failed(videoUrl);
         if (videoUrl.empty())
@@ -446,7 +446,7 @@ void FNAddCircleVC::uploadVideoFile(const std::string& fileUrl)
         auto cover = self.coverImage ? self.coverImage->image() : nullptr;
         if (!cover)
             return self.failed("请选择封面");
-        NetApiManager::QCloudFileUploadObject(cover,
+        apiClients().uploads.QCloudFileUploadObject(cover,
             core::whileAlive(&self, [videoUrl](FNAddCircleVC& screen, bool uploaded, const std::string& coverUrl) {
                 if (!uploaded || coverUrl.empty())
                     return screen.failed(uploaded ? "上传失败" : coverUrl);
@@ -463,7 +463,7 @@ void FNAddCircleVC::sendPictures()
             pictures.push_back(item.thumbPhoto);
     if (pictures.empty())
         return failed("上传失败");
-    NetApiManager::QCloudFileUploadListObject(pictures, core::whileAlive(this, [](FNAddCircleVC& self, bool success, const std::string& urls) {
+    apiClients().uploads.QCloudFileUploadListObject(pictures, core::whileAlive(this, [](FNAddCircleVC& self, bool success, const std::string& urls) {
         if (!success || urls.empty())
             return self.failed(success ? "上传失败" : urls);
         const std::string cover = urls.substr(0, urls.find(','));
@@ -480,7 +480,7 @@ void FNAddCircleVC::requestinsertcircleWithParam(int64_t postType, const std::st
             ids.push_back(friendInfo.friendUid);
     const core::Json body { { "title", TitileTF->text() }, { "cover", cover }, { "creation", together ? 2 : 1 }, { "content", content },
         { "text", textView->text() }, { "ids", ids }, { "type", postType } };
-    NetApiManager::requestinsertcircleWithParam(body, core::whileAlive(this, [](FNAddCircleVC& self, bool success, const core::Json& reply) {
+    apiClients().circle.requestinsertcircleWithParam(body, core::whileAlive(this, [](FNAddCircleVC& self, bool success, const core::Json& reply) {
         if (self.toastRequestProblem(success, reply))
             return;
         if (auto* navigation = self.navigationController())

@@ -4,16 +4,15 @@
 #include "firna/circle/FNPostScreens.h"
 #include "firna/common/LPNoDataView.h"
 #include "firna/common/ViewToast.h"
-#include "firna/common/widgets/FNListChrome.h"
+#include "firna/common/widgets/FNListKit.h"
 #include "firna/common/widgets/FNPersonHomeCollectionCell.h"
 #include "firna/foundation/LPUserDefaults.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "firna/social/friends/FNPostLike.h"
 
 #include "platform/core/Log.h"
 #include "platform/core/WhileAlive.h"
-#include "platform/sdk/refresh/RefreshFooter.h"
 #include "platform/sdk/refresh/RefreshHeader.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -52,60 +51,35 @@ void FNCircleListVC::viewDidLoad()
     CollectionView->registerCellClass<FNPersonHomeCollectionCell>(FNPersonHomeCollectionCell::reuseIdentifier);
     view()->addSubview(CollectionView);
 
-    std::weak_ptr<FNCircleListVC> weak = core::weakOf(this);
-    m_pager = NetPager::create(20, [weak](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::requestcircleListFindWithParam(request.params(),
+    FNListKit::Spec spec;
+    spec.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
+        apiClients().circle.requestcircleListFindWithParam(request.params(),
             [done = std::move(done)](bool success, const core::Json& reply) {
                 core::log("circle/find: %s", success ? "answered" : "failed");
                 done(success, reply);
             });
-    });
-    m_pager->setFilters(core::Json { { "type", m_type } });
-    m_pager->pageLoaded = core::whileAlive(this, [](FNCircleListVC& self, const core::Json& data) {
+    };
+    spec.filters = core::Json { { "type", m_type } };
+    spec.pageLoaded = core::whileAlive(this, [](FNCircleListVC& self, const core::Json& data) {
         self.model = FNCircleListModel::fromJson(data);
     });
-    m_pager->bindRows(ArrList);
-    m_pager->reloadData = core::whileAlive(this, [](FNCircleListVC& self) {
-        self.CollectionView->reloadData();
-    });
-    m_pager->showToast = core::whileAlive(this, [](FNCircleListVC& self, const std::string& text) {
-        showLoadingMeg(*self.view(), text, 1);
-    });
-    // The empty view covers the list from its top, the screen's width by the list's height.
-    FNListChrome::install(*m_pager, *CollectionView, core::whileAlive(this, [](FNCircleListVC& self, LPNoDataView& empty) {
-        empty.setFrame(ui::Rect(0, 0, ui::Screen::bounds().width(), self.CollectionView->bounds().height()));
-    }));
-    // The footer is seen only while the list has posts; a pull-down header given by the circle
-    // tab ends with the reply as well.
-    auto endFooter = m_pager->endRefreshing;
-    m_pager->endRefreshing = core::whileAlive(this, [endFooter](FNCircleListVC& self) {
-        if (endFooter)
-            endFooter();
+    spec.applyRows = FNListKit::rowsInto(ArrList);
+    // The empty view covers the list from its top, the screen's width by the list's height; the
+    // footer is seen only while the list has posts, and says so when a short page ends it.
+    spec.footerMarksEnd = true;
+    spec.footerFadesWhileEmpty = true;
+    // The pull-down belongs to the circle tab around the list: a header it gives ends with the
+    // reply as well.
+    spec.controls = FNListKit::Controls::FooterOnly;
+    spec.loadMore = core::whileAlive(this, [](FNCircleListVC& self) { self.requestcircleListFindWithParam(nullptr); });
+    spec.repliesEnded = core::whileAlive(this, [](FNCircleListVC& self) {
         if (auto header = self.m_headerToEnd.lock()) {
             if (auto* control = refresh::RefreshHeader::of(*header))
                 control->endRefreshing();
         }
         self.m_headerToEnd.reset();
     });
-    auto showEmpty = m_pager->setNoDataViewHidden;
-    m_pager->setNoDataViewHidden = core::whileAlive(this, [showEmpty](FNCircleListVC& self, bool hidden) {
-        if (showEmpty)
-            showEmpty(hidden);
-        if (auto* footer = refresh::RefreshFooter::of(*self.CollectionView))
-            footer->setAlpha(hidden ? 1 : 0);
-    });
-    // A short page ends the list: the footer says so even while it is hidden for a short list.
-    auto setFooter = m_pager->setFooterState;
-    m_pager->setFooterState = core::whileAlive(this, [setFooter](FNCircleListVC& self, NetPagerFooterState state) {
-        auto* footer = refresh::RefreshFooter::of(*self.CollectionView);
-        if (footer && state == NetPagerFooterState::Hidden && self.m_pager->hasEnded() && !self.ArrList.empty())
-            footer->endRefreshingWithNoMoreData();
-        if (setFooter)
-            setFooter(state);
-    });
-    refresh::RefreshFooter::attach(*CollectionView, refresh::RefreshFooter::create(core::whileAlive(this, [](FNCircleListVC& self) {
-        self.requestcircleListFindWithParam(nullptr);
-    })));
+    m_pager = FNListKit::make(*CollectionView, *view(), std::move(spec));
 
     m_newPosts = core::NotificationCenter::defaultCenter().addObserver("haveNewCircleData", core::whileAlive(this, [](FNCircleListVC& self, const core::Notification&) {
         self.refreshDataSource();
@@ -155,17 +129,16 @@ void FNCircleListVC::requestcircleLoveWithItmeId(const std::string& itemId)
 
 double FNCircleListVC::heightForItemAtIndexPath(DMWaterfallFlowLayout&, const ui::IndexPath& indexPath, double)
 {
-    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(ArrList.size()))
-        return 0;
-    return FNPostTileHeight(ArrList[static_cast<size_t>(indexPath.row)]);
+    return FNPostTileHeightAt(ArrList, indexPath);
 }
 
 std::shared_ptr<ui::CollectionViewCell> FNCircleListVC::cellForItemAtIndexPath(ui::CollectionView& grid, const ui::IndexPath& indexPath)
 {
-    auto cell = std::dynamic_pointer_cast<FNPersonHomeCollectionCell>(grid.dequeueReusableCell(FNPersonHomeCollectionCell::reuseIdentifier, indexPath));
-    if (!cell || indexPath.row < 0 || indexPath.row >= static_cast<long>(ArrList.size()))
+    auto cell = FNDequeuePostTile(grid, indexPath);
+    const auto* row = FNPostAt(ArrList, indexPath);
+    if (!cell || !row)
         return cell;
-    const auto& post = ArrList[static_cast<size_t>(indexPath.row)];
+    const auto& post = *row;
     cell->setModel(post);
     // A runner handle on the like button: the post's id when it is a number.
     long tag = 0;

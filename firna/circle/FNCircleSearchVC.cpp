@@ -4,16 +4,15 @@
 #include "firna/common/ColorCategory.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ViewToast.h"
-#include "firna/common/widgets/FNListChrome.h"
+#include "firna/common/widgets/FNListKit.h"
 #include "firna/common/widgets/FNPersonHomeCollectionCell.h"
 #include "firna/foundation/LPUserDefaults.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "firna/social/friends/FNPostLike.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/WhileAlive.h"
 #include "platform/sdk/refresh/RefreshFooter.h"
-#include "platform/sdk/refresh/RefreshHeader.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -94,56 +93,33 @@ void FNCircleSearchVC::makePager()
 {
     // Each request reads the field when it goes out.
     auto fieldText = core::whileAlive(this, [](FNCircleSearchVC& self) { return self.searchField->text(); }); // "" once gone
-    m_pager = NetPager::create(20, [fieldText](const NetPager::PageRequest& request, NetResponseHandle done) {
+    FNListKit::Spec spec;
+    spec.fetch = [fieldText](const NetPager::PageRequest& request, NetResponseHandle done) {
         const std::string text = fieldText();
         const core::Json body { { "page", request.page }, { "size", request.size }, { "data", { { "text", text } } } };
-        NetApiManager::requestcircleListFindWithParam(body, std::move(done));
-    });
-    m_pager->pageLoaded = core::whileAlive(this, [](FNCircleSearchVC& self, const core::Json& data) {
+        apiClients().circle.requestcircleListFindWithParam(body, std::move(done));
+    };
+    spec.pageLoaded = core::whileAlive(this, [](FNCircleSearchVC& self, const core::Json& data) {
         self.model = FNCircleListModel::fromJson(data);
     });
-    m_pager->bindRows(ArrList);
     // A further page is appended: the grid places only its tiles.
-    m_pager->applyRows = core::whileAlive(this, [apply = m_pager->applyRows](FNCircleSearchVC& self, const core::Json& rows, bool replace) {
+    spec.applyRows = core::whileAlive(this, [apply = FNListKit::rowsInto(ArrList)](FNCircleSearchVC& self, const core::Json& rows, bool replace) {
         apply(rows, replace);
         if (!replace)
             self.m_layout->itemsAppended();
     });
-    m_pager->reloadData = core::whileAlive(this, [](FNCircleSearchVC& self) {
-        self.CollectionView->reloadData();
-    });
-    m_pager->showToast = core::whileAlive(this, [](FNCircleSearchVC& self, const std::string& text) {
-        showLoadingMeg(*self.view(), text, 1);
-    });
-    m_pager->setNoDataViewHidden = core::whileAlive(this, [](FNCircleSearchVC& self, bool hidden) {
-        self.showEmpty(!hidden);
-    });
-    m_pager->endRefreshing = core::whileAlive(this, [](FNCircleSearchVC& self) {
-        if (auto* footer = refresh::RefreshFooter::of(*self.CollectionView))
-            footer->endRefreshing();
-        if (auto* header = refresh::RefreshHeader::of(*self.CollectionView))
-            header->endRefreshing();
-    });
-    m_pager->setFooterState = core::whileAlive(this, [](FNCircleSearchVC& self, NetPagerFooterState state) {
-        auto* footer = refresh::RefreshFooter::of(*self.CollectionView);
-        if (!footer)
-            return;
-        if (state == NetPagerFooterState::NoMoreData || (self.m_pager->hasEnded() && !self.ArrList.empty()))
-            footer->endRefreshingWithNoMoreData();
-        footer->setHidden(state == NetPagerFooterState::Hidden);
-        footer->setAlpha(self.ArrList.empty() ? 0 : 1);
-    });
+    // The screen's own white cover says that nothing was found.
+    spec.showEmpty = core::whileAlive(this, [](FNCircleSearchVC& self, bool empty) { self.showEmpty(empty); });
+    spec.footerMarksEnd = true;
+    spec.footerFadesWhileEmpty = true;
+    spec.pullDown = core::whileAlive(this, [](FNCircleSearchVC& self) { self.refresh(); });
+    spec.loadMore = core::whileAlive(this, [](FNCircleSearchVC& self) { self.requestcircleListFindWithParam(); });
+    m_pager = FNListKit::make(*CollectionView, *view(), std::move(spec));
 }
 
-// The grid's pull-down and load-more.
+// The grid's load-more footer (made by the list kit) before the first search.
 void FNCircleSearchVC::attachRefresh()
 {
-    refresh::RefreshHeader::attach(*CollectionView, refresh::RefreshHeader::create(core::whileAlive(this, [](FNCircleSearchVC& self) {
-        self.refresh();
-    })));
-    refresh::RefreshFooter::attach(*CollectionView, refresh::RefreshFooter::create(core::whileAlive(this, [](FNCircleSearchVC& self) {
-        self.requestcircleListFindWithParam();
-    })));
     // Nothing to load more of before the first search: the footer shows once results come.
     if (auto* footer = refresh::RefreshFooter::of(*CollectionView))
         footer->setHidden(true);
@@ -242,17 +218,16 @@ void FNCircleSearchVC::requestcircleLoveWithItmeId(const std::string& itemId)
 
 double FNCircleSearchVC::heightForItemAtIndexPath(DMWaterfallFlowLayout&, const ui::IndexPath& indexPath, double)
 {
-    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(ArrList.size()))
-        return 0;
-    return FNPostTileHeight(ArrList[static_cast<size_t>(indexPath.row)].type);
+    return FNPostTileHeightAt(ArrList, indexPath);
 }
 
 std::shared_ptr<ui::CollectionViewCell> FNCircleSearchVC::cellForItemAtIndexPath(ui::CollectionView& grid, const ui::IndexPath& indexPath)
 {
-    auto cell = std::dynamic_pointer_cast<FNPersonHomeCollectionCell>(grid.dequeueReusableCell(FNPersonHomeCollectionCell::reuseIdentifier, indexPath));
-    if (!cell || indexPath.row < 0 || indexPath.row >= static_cast<long>(ArrList.size()))
+    auto cell = FNDequeuePostTile(grid, indexPath);
+    const auto* post = FNPostAt(ArrList, indexPath);
+    if (!cell || !post)
         return cell;
-    cell->setModel(ArrList[static_cast<size_t>(indexPath.row)]);
+    cell->setModel(*post);
     if (cell->deleteButton)
         cell->deleteButton->setHidden(true);
     cell->loveButtonClick = core::whileAlive(this, [](FNCircleSearchVC& self, const std::string& itemId) {
@@ -263,11 +238,11 @@ std::shared_ptr<ui::CollectionViewCell> FNCircleSearchVC::cellForItemAtIndexPath
 
 void FNCircleSearchVC::didSelectItemAtIndexPath(ui::CollectionView&, const ui::IndexPath& indexPath)
 {
-    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(ArrList.size()))
+    const auto* post = FNPostAt(ArrList, indexPath);
+    if (!post)
         return;
-    const auto& post = ArrList[static_cast<size_t>(indexPath.row)];
     // An image post opens its page; any other type the video page.
-    auto details = FNPostScreenFor(post.type == "2" ? "2" : "1", post.itemId);
+    auto details = FNPostScreenFor(post->type == "2" ? "2" : "1", post->itemId);
     if (auto* navigation = navigationController(); details && navigation)
         navigation->pushViewController(details, true);
 }

@@ -1,7 +1,7 @@
 #include "firna/circle/FNCircleUserHomeController.h"
 
 #include "firna/common/ScreenScaling.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/social/chat/FNCustomChatViewController.h"
@@ -17,7 +17,7 @@ namespace {
 // `pages` as the page count.
 void fetchUserPage(const NetPager::PageRequest& request, NetResponseHandle done)
 {
-    NetApiManager::requestusergetTouUserInfoWithParam(request.params(), [done = std::move(done)](bool success, const core::Json& reply) {
+    apiClients().teams.requestusergetTouUserInfoWithParam(request.params(), [done = std::move(done)](bool success, const core::Json& reply) {
         if (!success || NetResponseEnvelope::statusOf(reply) != 200)
             return done(success, reply);
         core::Json paged = NetPager::liftPageVo(reply);
@@ -54,7 +54,7 @@ void FNCircleUserHomeController::requestMedals()
 {
     if (m_userUid.empty())
         return;
-    NetApiManager::commonReuqestWithUrl("userMedal/list", core::Json { { "userUid", m_userUid } }, NetRequestTypePOST, true,
+    apiClients().skiing.userMedalList(core::Json { { "userUid", m_userUid } },
         core::whileAlive(this, [](FNCircleUserHomeController& self, bool success, const core::Json& reply) {
             if (self.toastRequestProblem(success, reply))
                 return;
@@ -68,7 +68,7 @@ void FNCircleUserHomeController::requestMedals()
 
 void FNCircleUserHomeController::followButtonClick()
 {
-    NetApiManager::requestuserPublicitypublicityWithParam(core::Json { { "publicityUid", m_userUid } },
+    apiClients().teams.requestuserPublicitypublicityWithParam(core::Json { { "publicityUid", m_userUid } },
         core::whileAlive(this, [](FNCircleUserHomeController& self, bool success, const core::Json& reply) {
             if (success && NetResponseEnvelope::statusOf(reply) == 200)
                 self.refreshHeaderView();

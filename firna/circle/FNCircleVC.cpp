@@ -9,8 +9,8 @@
 #include "firna/common/ZKTools.h"
 #include "firna/foundation/LPUserDefaults.h"
 #include "firna/foundation/UserSigProvider.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/FNRequestErrorModel.h"
-#include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/Log.h"
 #include "platform/core/WhileAlive.h"
@@ -156,7 +156,7 @@ void FNCircleVC::requestUserInfoWithParam()
         LPUserDefaults::saveValue(phone.is_null() ? phone : core::Json(user.phone), "userPhone");
         self.registerUserIdToTencentIm(user);
     });
-    NetApiManager::requestUserInfoWithParam(core::Json::object(), [take](bool success, const core::Json& result) {
+    apiClients().account.requestUserInfoWithParam(core::Json::object(), [take](bool success, const core::Json& result) {
         // The reply carries the phone number: only its status goes to the log.
         core::log("user/userInfo answered: %s", success ? std::to_string(NetResponseEnvelope::statusOf(result)).c_str() : "failed");
         take(success, result);

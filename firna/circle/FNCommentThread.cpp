@@ -4,7 +4,7 @@
 #include "firna/circle/FNPostScreens.h"
 #include "firna/common/FNUserInfoModel.h"
 #include "firna/common/ZKTools.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/WhileAlive.h"
@@ -66,9 +66,9 @@ void FNCommentThread::edit() { m_field->becomeFirstResponder(); }
 
 void FNCommentThread::reload()
 {
-    NetApiManager::requestcirclecommentsFindWithParam(core::Json { { "id", m_postId } },
+    apiClients().circle.requestcirclecommentsFindWithParam(core::Json { { "id", m_postId } },
         whenAnswered([](FNCommentThread& self, bool success, const core::Json& reply) {
-            logAnswer("circle/commentsFind", success);
+            logAnswer(api_paths::circleCommentsFind.path, success);
             self.m_busy = false;
             if (self.m_links.refused(success, reply))
                 return;
@@ -97,8 +97,8 @@ void FNCommentThread::send()
 {
     const std::string text = m_field->text();
     core::Json body { { "circleId", m_circleId }, { "superiorId", m_superiorId }, { "content", text } };
-    NetApiManager::requestcirclecommentsInsertWithParam(body, whenAnswered([text](FNCommentThread& self, bool success, const core::Json& reply) {
-        logAnswer("circle/commentsInsert", success);
+    apiClients().circle.requestcirclecommentsInsertWithParam(body, whenAnswered([text](FNCommentThread& self, bool success, const core::Json& reply) {
+        logAnswer(api_paths::circleCommentsInsert.path, success);
         self.m_busy = false;
         if (self.m_links.refused(success, reply))
             return; // the typed text stays in the field
@@ -126,9 +126,9 @@ void FNCommentThread::like(const FNCommentModel& comment)
     if (m_busy)
         return;
     m_busy = true;
-    NetApiManager::requestcirclecommentsLoveWithParam(core::Json { { "id", m_likeId } },
+    apiClients().circle.requestcirclecommentsLoveWithParam(core::Json { { "id", m_likeId } },
         whenAnswered([](FNCommentThread& self, bool success, const core::Json& reply) {
-            logAnswer("circle/commentsLove", success);
+            logAnswer(api_paths::circleCommentsLove.path, success);
             self.m_busy = false;
             if (self.m_links.refused(success, reply))
                 return;
@@ -213,6 +213,5 @@ void FNDeleteComment(const FNCommentModel& comment, std::function<void(bool succ
 {
     if (comment.itemId == 0)
         return;
-    NetApiManager::commonReuqestWithUrl(
-        "circle/commentsDelete", core::Json { { "id", std::to_string(comment.itemId) } }, NetRequestTypePOST, true, std::move(answered));
+    apiClients().circle.commentsDelete(core::Json { { "id", std::to_string(comment.itemId) } }, std::move(answered));
 }

@@ -9,7 +9,7 @@
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ViewToast.h"
 #include "firna/common/ZKTools.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/DateFormatter.h"
 #include "platform/core/Log.h"
@@ -325,7 +325,7 @@ void FNImageCircleDetailsVC::requestcirclefindOneWithParam()
 {
     // Without a post id the body is empty, as the request's own rule has it.
     const core::Json body = itemId.empty() ? core::Json::object() : core::Json { { "type", itemId } };
-    NetApiManager::requestcirclefindOneWithParam(body, core::whileAlive(this, [](FNImageCircleDetailsVC& self, bool success, const core::Json& reply) {
+    apiClients().circle.requestcirclefindOneWithParam(body, core::whileAlive(this, [](FNImageCircleDetailsVC& self, bool success, const core::Json& reply) {
         if (self.refused(success, reply))
             return;
         const core::Json& data = NetResponseEnvelope::dataOf(reply);
@@ -463,7 +463,7 @@ bool FNImageCircleDetailsVC::refusedWithoutPost()
     return true;
 }
 
-void FNImageCircleDetailsVC::toggleThenReload(void (*send)(const core::Json&, NetResponseHandle), const core::Json& body)
+void FNImageCircleDetailsVC::toggleThenReload(const std::function<void(const core::Json&, NetResponseHandle)>& send, const core::Json& body)
 {
     if (m_comments->busy() || refusedWithoutPost())
         return;
@@ -477,17 +477,17 @@ void FNImageCircleDetailsVC::toggleThenReload(void (*send)(const core::Json&, Ne
 
 void FNImageCircleDetailsVC::followButtonClickEvent()
 {
-    toggleThenReload(&NetApiManager::requestuserPublicitypublicityWithParam, core::Json { { "publicityUid", model.userUid } });
+    toggleThenReload([](const core::Json& p, NetResponseHandle h) { apiClients().teams.requestuserPublicitypublicityWithParam(p, std::move(h)); }, core::Json { { "publicityUid", model.userUid } });
 }
 
 void FNImageCircleDetailsVC::likeButtonClickEvent()
 {
-    toggleThenReload(&NetApiManager::requestcircleLoveWithParam, core::Json { { "id", model.itemId } });
+    toggleThenReload([](const core::Json& p, NetResponseHandle h) { apiClients().circle.requestcircleLoveWithParam(p, std::move(h)); }, core::Json { { "id", model.itemId } });
 }
 
 void FNImageCircleDetailsVC::collectButtonClickEvent()
 {
-    toggleThenReload(&NetApiManager::requestcircleCollectionWithParam, core::Json { { "id", model.itemId } });
+    toggleThenReload([](const core::Json& p, NetResponseHandle h) { apiClients().circle.requestcircleCollectionWithParam(p, std::move(h)); }, core::Json { { "id", model.itemId } });
 }
 
 void FNImageCircleDetailsVC::TouchToPersonalHomeVC()

@@ -3,7 +3,7 @@
 #include "firna/base/FNBaseViewController.h"
 #include "firna/circle/FNCommentThread.h"
 #include "firna/common/FNCircleOneModel.h"
-#include "firna/net/NetRequestEnty.h"
+#include "firna/net/ApiRequest.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -117,7 +117,7 @@ private:
     bool refusedWithoutPost();
     // Follow, like and favourite: one request at a time under the busy flag, cleared on every
     // answer; an accepted one reloads the post.
-    void toggleThenReload(void (*send)(const core::Json&, NetResponseHandle), const core::Json& body);
+    void toggleThenReload(const std::function<void(const core::Json&, NetResponseHandle)>& send, const core::Json& body);
 
     std::vector<std::shared_ptr<ui::View>> m_chips;
     double m_friendsHeight = 0;

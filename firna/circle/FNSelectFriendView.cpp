@@ -4,8 +4,8 @@
 #include "firna/common/ColorCategory.h"
 #include "firna/common/ImageAddressPolicy.h"
 #include "firna/common/ScreenScaling.h"
-#include "firna/common/widgets/FNListChrome.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/common/widgets/FNListKit.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/WhileAlive.h"
@@ -73,16 +73,16 @@ void FNSelectFriendView::setAlertView()
     titleSubLabel->setText("已选择0");
     card.addSubview(titleSubLabel);
 
-    tableview = FNListChrome::makeTable(card, ui::Rect(0, pickerDp(110), width, card.bounds().height() - pickerDp(110)), this);
+    tableview = FNListKit::makeTable(card, ui::Rect(0, pickerDp(110), width, card.bounds().height() - pickerDp(110)), this);
     tableview->setIdentifier("selectFriendTable");
     tableview->registerCellClass<FNSelectFriendCell>(FNSelectFriendCell::reuseIdentifier);
 
-    m_pager = NetPager::create(20, [](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::requestuserFriendfindWithParam(request.params(), std::move(done));
-    });
-    m_pager->setFilters(core::Json::object());
-    m_pager->pageLoaded = [this](const core::Json& data) { model = FNFriendsModel::fromJson(data); };
-    m_pager->applyRows = [this](const core::Json& rows, bool replace) {
+    FNListKit::Spec spec;
+    spec.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
+        apiClients().teams.requestuserFriendfindWithParam(request.params(), std::move(done));
+    };
+    spec.pageLoaded = [this](const core::Json& data) { model = FNFriendsModel::fromJson(data); };
+    spec.applyRows = [this](const core::Json& rows, bool replace) {
         auto friends = FNFriendInfoModel::arrayFromJson(rows);
         if (replace)
             dataArray.clear();
@@ -99,8 +99,9 @@ void FNSelectFriendView::setAlertView()
         }
         updateCounter();
     };
-    FNListChrome::installTable(
-        *m_pager, *tableview, card, [this] { requestFriends(); }, [this] { loadMoreFriends(); });
+    spec.pullDown = [this] { requestFriends(); };
+    spec.loadMore = [this] { loadMoreFriends(); };
+    m_pager = FNListKit::make(*tableview, card, std::move(spec));
 }
 
 int64_t FNSelectFriendView::page() const { return m_pager ? m_pager->page() : 1; }

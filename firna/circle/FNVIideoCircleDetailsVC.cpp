@@ -9,7 +9,7 @@
 #include "firna/common/ImageAddressPolicy.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ViewToast.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
@@ -157,7 +157,7 @@ void FNVIideoCircleDetailsVC::buildPlayer()
 
 void FNVIideoCircleDetailsVC::requestcirclefindOneWithParam()
 {
-    NetApiManager::requestcirclefindOneWithParam(core::Json { { "type", itemId } },
+    apiClients().circle.requestcirclefindOneWithParam(core::Json { { "type", itemId } },
         core::whileAlive(this, [](FNVIideoCircleDetailsVC& self, bool success, const core::Json& reply) {
             if (self.toastRequestProblem(success, reply))
                 return;
@@ -224,9 +224,9 @@ void FNVIideoCircleDetailsVC::toggleCount(ui::Button& button, bool like)
     });
     const core::Json body { { "id", model.itemId } };
     if (like)
-        NetApiManager::requestcircleLoveWithParam(body, handle);
+        apiClients().circle.requestcircleLoveWithParam(body, handle);
     else
-        NetApiManager::requestcircleCollectionWithParam(body, handle);
+        apiClients().circle.requestcircleCollectionWithParam(body, handle);
 }
 
 void FNVIideoCircleDetailsVC::TouchLikeBtn(ui::Button& sender) { toggleCount(sender, true); }
@@ -238,7 +238,7 @@ void FNVIideoCircleDetailsVC::didClickFollowButton()
     if (isRequesting || refusedWithoutPost())
         return;
     isRequesting = true;
-    NetApiManager::requestuserPublicitypublicityWithParam(core::Json { { "publicityUid", model.userUid } },
+    apiClients().teams.requestuserPublicitypublicityWithParam(core::Json { { "publicityUid", model.userUid } },
         core::whileAlive(this, [](FNVIideoCircleDetailsVC& self, bool success, const core::Json& reply) {
             core::logLine(std::string("userPublicity/publicity: ") + (success ? "answered" : "failed"));
             self.isRequesting = false;

@@ -3,7 +3,7 @@
 #include "firna/base/FNBaseViewController.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/widgets/FNDropOutLineView.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/WhileAlive.h"
 #include "platform/ui/NavigationController.h"
@@ -82,9 +82,9 @@ long long FNLeadingInteger(const std::string& text)
     return negative ? -value : value;
 }
 
-void FNFormSendAndClose(FNBaseViewController& form, const std::string& path, const core::Json& body, const std::string& notice)
+void FNFormSendAndClose(FNBaseViewController& form, const ApiPath& path, const core::Json& body, const std::string& notice)
 {
-    NetApiManager::commonReuqestWithUrl(path, body, NetRequestTypePOST, true,
+    apiClients().coach.send(path, body,
         core::whileAlive(&form, [notice](FNBaseViewController& screen, bool success, const core::Json& reply) {
             if (screen.toastRequestProblem(success, reply))
                 return;
@@ -94,7 +94,7 @@ void FNFormSendAndClose(FNBaseViewController& form, const std::string& path, con
         }));
 }
 
-void FNFormConfirmDelete(FNBaseViewController& form, const std::string& title, const std::string& text, const std::string& path, int64_t id,
+void FNFormConfirmDelete(FNBaseViewController& form, const std::string& title, const std::string& text, const ApiPath& path, int64_t id,
     const std::string& notice)
 {
     FNDropOutLineView::initTitle(title, text, "确认", core::whileAlive(&form, [path, id, notice](FNBaseViewController& screen, const std::string&) {

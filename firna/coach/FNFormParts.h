@@ -1,5 +1,6 @@
 #pragma once
 
+#include "firna/net/ApiPaths.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
@@ -29,9 +30,9 @@ class FNBaseViewController;
 
 // Sends a form's record to `path`; on 200 the form closes and `notice` is posted, otherwise the
 // server's word or the failure shows over the form, which stays.
-void FNFormSendAndClose(FNBaseViewController& form, const std::string& path, const core::Json& body, const std::string& notice);
+void FNFormSendAndClose(FNBaseViewController& form, const ApiPath& path, const core::Json& body, const std::string& notice);
 // The delete confirm ("确认"): OK sends {"id": id} to `path`, then as FNFormSendAndClose.
-void FNFormConfirmDelete(FNBaseViewController& form, const std::string& title, const std::string& text, const std::string& path, int64_t id,
+void FNFormConfirmDelete(FNBaseViewController& form, const std::string& title, const std::string& text, const ApiPath& path, int64_t id,
     const std::string& notice);
 
 // The parts joined with ",".

@@ -4,6 +4,7 @@
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/TextViewExtension.h"
+#include "firna/common/widgets/FNListKit.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/VisibleViewController.h"
@@ -27,7 +28,7 @@ FNOwnListLayout FNMakeOwnListLayout(ui::View& view, ui::TableViewDataSource* sou
             add();
     });
     view.addSubview(parts.addButton);
-    parts.table = FNListChrome::makeTable(view, { 0, 0, screen.width, buttonTop + std::ceil(-0.0267 * screen.width) });
+    parts.table = FNListKit::makeTable(view, { 0, 0, screen.width, buttonTop + std::ceil(-0.0267 * screen.width) });
     parts.table->setDataSource(source);
     parts.table->setDelegate(delegate);
     parts.table->setBackgroundColor(colorWithHexString("#F2F5F8"));

@@ -1,9 +1,6 @@
 #pragma once
 
 #include "firna/base/FNBaseViewController.h"
-#include "firna/common/widgets/FNListChrome.h"
-#include "firna/net/NetApiManager.h"
-#include "firna/net/NetPager.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -18,8 +15,7 @@
 #include <vector>
 
 // What the coach's own lists (certificates, display videos) share: an add button at the bottom,
-// the table above it ending 10 points higher, and twenty rows a page from one path with their
-// own empty-list text.
+// the table above it ending 10 points higher (the list itself: FNOwnListScreen).
 struct FNOwnListLayout {
     std::shared_ptr<ui::Button> addButton;
     std::shared_ptr<ui::TableView> table;
@@ -27,19 +23,6 @@ struct FNOwnListLayout {
 
 FNOwnListLayout FNMakeOwnListLayout(ui::View& view, ui::TableViewDataSource* source, ui::TableViewDelegate* delegate, const std::string& addTitle,
     std::function<void()> add);
-
-template <class Row>
-std::shared_ptr<NetPager> FNMakeOwnListPager(ui::TableView& table, ui::View& host, std::vector<Row>& rows, std::string path, std::string emptyText,
-    std::function<void(const core::Json&)> pageLoaded)
-{
-    auto pager = FNListChrome::makeTablePager(
-        table, host, rows, [path = std::move(path)](const NetPager::PageRequest& request, NetResponseHandle done) {
-            NetApiManager::commonReuqestWithUrl(path, request.params(), NetRequestTypePOST, true, std::move(done));
-        },
-        core::Json::object(), std::move(pageLoaded));
-    FNListChrome::setEmptyText(*pager, table, std::move(emptyText));
-    return pager;
-}
 
 // Pushes a screen onto the stack of the screen the user sees (a row's button opens its form).
 void FNPushOnVisibleStack(std::shared_ptr<ui::ViewController> screen);

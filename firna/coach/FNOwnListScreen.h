@@ -3,6 +3,7 @@
 #include "firna/base/FNBaseViewCell.h"
 #include "firna/base/FNPagedListScreen.h"
 #include "firna/coach/FNOwnList.h"
+#include "firna/net/ApiClients.h"
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/WhileAlive.h"
@@ -22,7 +23,7 @@ protected:
     virtual void TouchSave(ui::Button& sender) = 0;
 
     template <class Row>
-    void loadOwnList(const std::string& title, const std::string& addTitle, std::vector<Row>& rows, std::string path, std::string emptyText,
+    void loadOwnList(const std::string& title, const std::string& addTitle, std::vector<Row>& rows, ApiPath path, std::string emptyText,
         std::function<void(const core::Json&)> pageLoaded, const std::string& reloadNotice)
     {
         setTitle(title);
@@ -31,7 +32,14 @@ protected:
         auto parts = FNMakeOwnListLayout(*view(), this, this, addTitle, core::whileAlive(this, [](FNOwnListScreen& self) { self.TouchSave(*self.addButton); }));
         addButton = parts.addButton;
         tableview = parts.table;
-        m_pager = FNMakeOwnListPager(*tableview, *view(), rows, std::move(path), std::move(emptyText), std::move(pageLoaded));
+        FNListKit::Spec spec;
+        spec.fetch = [path](const NetPager::PageRequest& request, NetResponseHandle done) {
+            apiClients().coach.send(path, request.params(), std::move(done));
+        };
+        spec.applyRows = FNListKit::rowsInto(rows);
+        spec.pageLoaded = std::move(pageLoaded);
+        spec.emptyText = std::move(emptyText);
+        loadList(std::move(spec));
         m_pager->refresh();
         m_token = core::NotificationCenter::defaultCenter().addObserver(reloadNotice, [this](const core::Notification&) { refreshData(); });
     }

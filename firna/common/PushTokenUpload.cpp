@@ -1,7 +1,7 @@
-// The tools' upload of the push token (ZKTools): their one request, sent through the facade.
+// The tools' upload of the push token (ZKTools): their one request, sent through the device client.
 #include "firna/common/ZKTools.h"
 #include "firna/foundation/LPUserDefaults.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "platform/core/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -12,7 +12,7 @@ void ZKTools::requestsetGpsTokenWithParam()
     core::Json body = core::Json::object();
     body["deviceToken"] = token.is_string() ? token : core::Json("");
     body["type"] = "ios";
-    NetApiManager::requestsetGpsTokenWithParam(body, [](bool success, const core::Json& result) {
+    apiClients().device.requestsetGpsTokenWithParam(body, [](bool success, const core::Json& result) {
         core::log("setGpsToken: %s %s", success ? "ok" : "failed", core::dumpJson(result).c_str());
     });
 }

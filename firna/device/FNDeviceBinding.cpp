@@ -7,7 +7,7 @@
 #include "firna/device/FNBluetoothGuideView.h"
 #include "firna/device/FNUnbindDeviceView.h"
 #include "firna/foundation/LPUserDefaults.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/bluetooth/Bluetooth.h"
 #include "platform/core/Json.h"
@@ -36,7 +36,7 @@ bool FNDeviceBinding::signedIn() const
 
 void FNDeviceBinding::requestgetUserHelmetWithParam(const std::string& RFID)
 {
-    NetApiManager::requestgetUserHelmetWithParam(core::Json::object(), core::whileAlive(this, [RFID](FNDeviceBinding& self, bool success, const core::Json& reply) {
+    apiClients().device.requestgetUserHelmetWithParam(core::Json::object(), core::whileAlive(this, [RFID](FNDeviceBinding& self, bool success, const core::Json& reply) {
         if (success)
             core::log("%s", core::dumpJson(reply).c_str());
         self.m_links.recordAnswered();
@@ -50,7 +50,7 @@ void FNDeviceBinding::requestgetUserHelmetWithParam(const std::string& RFID)
 
 void FNDeviceBinding::requestUserInfoWithParam()
 {
-    NetApiManager::requestUserInfoWithParam(core::Json::object(), core::whileAlive(this, [](FNDeviceBinding& self, bool success, const core::Json& reply) {
+    apiClients().account.requestUserInfoWithParam(core::Json::object(), core::whileAlive(this, [](FNDeviceBinding& self, bool success, const core::Json& reply) {
         if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
             return self.m_links.problem(*problem);
         auto profile = FNUserInfoModel::fromJson(NetResponseEnvelope::dataOf(reply));
@@ -128,7 +128,7 @@ void FNDeviceBinding::scanned(const std::string& text)
 
 void FNDeviceBinding::requestHelmetbindWithParam(const std::string& rfid, const std::string& blueName)
 {
-    NetApiManager::requestHelmetbindWithParam(core::Json { { "uid", rfid } }, core::whileAlive(this, [rfid, blueName](FNDeviceBinding& self, bool success, const core::Json& reply) {
+    apiClients().device.requestHelmetbindWithParam(core::Json { { "uid", rfid } }, core::whileAlive(this, [rfid, blueName](FNDeviceBinding& self, bool success, const core::Json& reply) {
         if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
             return self.m_links.problem(*problem);
         self.m_links.bound(blueName);
@@ -147,7 +147,7 @@ void FNDeviceBinding::unbind()
 
 void FNDeviceBinding::requestHelmetRelieveWithParam()
 {
-    NetApiManager::requestHelmetRelieveWithParam(core::Json::object(), core::whileAlive(this, [](FNDeviceBinding& self, bool success, const core::Json& reply) {
+    apiClients().device.requestHelmetRelieveWithParam(core::Json::object(), core::whileAlive(this, [](FNDeviceBinding& self, bool success, const core::Json& reply) {
         if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
             return self.m_links.problem(*problem);
         self.requestgetUserHelmetWithParam("");

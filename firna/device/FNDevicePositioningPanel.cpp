@@ -4,7 +4,7 @@
 #include "firna/common/DataTimeTool.h"
 #include "firna/device/FNDevicePanelKit.h"
 #include "firna/device/FNHelmetFrames.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
@@ -143,7 +143,7 @@ void FNDevicePositioningPanel::requestgetUsermodifyGpsWithParam()
     char latitude[32], longitude[32];
     std::snprintf(latitude, sizeof latitude, "%f", myLocation->coordinate.latitude);
     std::snprintf(longitude, sizeof longitude, "%f", myLocation->coordinate.longitude);
-    NetApiManager::requestgetUsermodifyGpsWithParam(core::Json { { "latitude", latitude }, { "longitude", longitude } },
+    apiClients().device.requestgetUsermodifyGpsWithParam(core::Json { { "latitude", latitude }, { "longitude", longitude } },
         core::whileAlive(this, [](FNDevicePositioningPanel& self, bool success, const core::Json& reply) {
             if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
                 self.m_links.problem(*problem);

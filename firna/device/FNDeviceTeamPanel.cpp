@@ -4,8 +4,8 @@
 #include "firna/common/widgets/FNDropOutLineView.h"
 #include "firna/device/FNDeviceColorPickerView.h"
 #include "firna/device/FNDevicePanelKit.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/FNRequestErrorModel.h"
-#include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
@@ -52,7 +52,7 @@ FNDeviceTeamPanel::FNDeviceTeamPanel(ui::Rect frame, Links links)
 
 void FNDeviceTeamPanel::requestgetUserTeamWithParam()
 {
-    NetApiManager::requestgetUserTeamWithParam(core::Json::object(), core::whileAlive(this, [](FNDeviceTeamPanel& self, bool success, const core::Json& reply) {
+    apiClients().teams.requestgetUserTeamWithParam(core::Json::object(), core::whileAlive(this, [](FNDeviceTeamPanel& self, bool success, const core::Json& reply) {
         if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
             return self.m_links.problem(*problem);
         self.setTeamModel(FNUserIsTeamModel::fromJson(NetResponseEnvelope::dataOf(reply)));
@@ -107,9 +107,9 @@ void FNDeviceTeamPanel::teamRequest(bool disband)
     });
     core::Json params { { "uid", m_team.teamName } };
     if (disband)
-        NetApiManager::requestdisbandHelmetTeamWithParam(params, handle);
+        apiClients().teams.requestdisbandHelmetTeamWithParam(params, handle);
     else
-        NetApiManager::requestleaveHelmetTeamWithParam(params, handle);
+        apiClients().teams.requestleaveHelmetTeamWithParam(params, handle);
 }
 
 std::string FNDeviceTeamPanel::lampColorText(const ui::Color& colour)
@@ -130,7 +130,7 @@ void FNDeviceTeamPanel::TouchDisbandButton(ui::Button&)
 
 void FNDeviceTeamPanel::requestsetTeamlampColorWithParam(const std::string& color)
 {
-    NetApiManager::requestsetTeamlampColorWithParam(core::Json { { "uid", m_team.teamName }, { "color", color } },
+    apiClients().teams.requestsetTeamlampColorWithParam(core::Json { { "uid", m_team.teamName }, { "color", color } },
         core::whileAlive(this, [](FNDeviceTeamPanel& self, bool success, const core::Json& reply) {
             self.m_links.problem(success ? NetResponseEnvelope::msgOf(reply) : FNRequestErrorModel::failureText(reply));
         }));

@@ -1,5 +1,6 @@
 #include "firna/foundation/ServerRoots.h"
 
+#include "api/Paths.h"
 #include "platform/core/Settings.h"
 
 namespace {
@@ -18,7 +19,7 @@ std::string root(const char* hostSetting, const char* path)
 
 namespace server_roots {
 
-std::string api() { return root("FIRNA_API_HOST", "/app/"); }
+std::string api() { return root("FIRNA_API_HOST", api::kRoot); }
 
 std::string upload() { return root("FIRNA_UPLOAD_HOST", "/api/"); }
 

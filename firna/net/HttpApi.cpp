@@ -2,9 +2,6 @@
 
 #include "firna/foundation/UserFeedback.h"
 #include "firna/foundation/UserSigProvider.h"
-#include "firna/net/NetApiManager.h"
-#include "firna/net/NetInstance.h"
-#include "firna/net/NetRequestEnty.h"
 #include "firna/net/NetRequestManager.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Crypto.h"
@@ -19,69 +16,11 @@
 
 #include <nlohmann/json.hpp>
 
-namespace {
-
-std::string bucket()
-{
-    return core::Settings::value("FIRNA_OSS_BUCKET");
-}
-
-// Object keys keep the app's prefixes and suffixes and gain a random part, so that two uploads in
-// the same millisecond never name the same object.
-std::string singleImageKey()
-{
-    return "image/" + std::to_string(core::Clock::shared().nowMilliseconds()) + "_" + core::randomToken(8) + "_ios.png";
-}
-
-std::string listImageKey(size_t index)
-{
-    return "image/" + std::to_string(index) + "_" + std::to_string(core::Clock::shared().nowMilliseconds()) + "_"
-        + core::randomToken(8) + "_ios.png";
-}
-
-std::string videoKey(const std::string& fileName)
-{
-    return "video/" + core::randomToken(8) + "_" + fileName;
-}
-
-std::string videoContentType(const std::string& fileName)
-{
-    auto dot = fileName.find_last_of('.');
-    std::string extension = core::lower(dot == std::string::npos ? std::string() : fileName.substr(dot + 1));
-    if (extension == "mp4")
-        return "video/mp4";
-    if (extension == "mov")
-        return "video/quicktime";
-    return "application/octet-stream";
-}
-
-void logProgress(int64_t bytesSent, int64_t totalBytesSent, int64_t totalBytesExpected)
-{
-    core::log("%lld, %lld, %lld", static_cast<long long>(bytesSent), static_cast<long long>(totalBytesSent),
-        static_cast<long long>(totalBytesExpected));
-}
-
-}
-
-std::shared_ptr<NetRequestEnty> HttpApi::entyFor(ApiRequest request, NetResponseHandle handle)
-{
-    if (request.showsActivity)
-        core::RunLoop::main().post([] { UserFeedback::shared().showActivity(); });
-    auto enty = NetInstance::shareInstance().commonRequestEnty(request.type, request.path);
-    if (request.params)
-        enty->params = std::move(request.params);
-    enty->responseHandle = std::move(handle);
-    if (request.showsActivity)
-        enty->beforeAnswer = [] { UserFeedback::shared().hideActivity(); };
-    enty->listAsText = request.listAsText;
-    enty->singleImage = std::move(request.picture);
-    enty->singleImageName = std::move(request.pictureName);
-    return enty;
-}
+#include <map>
 
 void HttpApi::request(ApiRequest request, NetResponseHandle handle)
 {
-    NetRequestManager::requestWithEnty(entyFor(std::move(request), std::move(handle)));
+    NetRequestManager::send(std::move(request), std::move(handle));
 }
 
 void HttpApi::importImAccount(const std::string& userId, const std::string& userName, const std::string& userUrl,
@@ -129,6 +68,27 @@ void HttpApi::importImAccount(const std::string& userId, const std::string& user
     });
 }
 
+void HttpApi::fetchDocument(const std::string& address, size_t maxBytes, DocumentHandle handle)
+{
+    // A client of its own for each limit: no cookie, token or header of the app server goes.
+    static std::map<size_t, net::HttpClient*> clients;
+    net::HttpClient*& client = clients[maxBytes];
+    if (!client) {
+        client = new net::HttpClient(); // lives as long as the app
+        client->setMaxResponseBytes(maxBytes);
+    }
+    net::HttpRequest request;
+    request.method = "GET";
+    request.url = address;
+    client->send(std::move(request), [handle = std::move(handle)](net::HttpResult result) {
+        if (!handle)
+            return;
+        if (!result.ok())
+            return handle(std::nullopt, result.errorText);
+        handle(std::move(result.response.body), std::string());
+    });
+}
+
 std::shared_ptr<objectstore::Client> HttpApi::objectStoreClient()
 {
     auto& provide = NetRequestManager::appHooks().client;
@@ -142,147 +102,28 @@ std::shared_ptr<objectstore::Client> HttpApi::objectStoreClient()
     return fromSettings;
 }
 
-namespace {
-
-// The bytes of a picture to store, or the reason there are none to send: no picture or one that
-// does not decode (a cut or damaged file) cannot be read; one over the size limit is never
-// decoded. Zero bytes are never uploaded.
-struct UploadBytes {
-    std::string png;
-    const char* refusal = nullptr;
-};
-
-UploadBytes uploadBytes(const std::shared_ptr<const ui::Image>& image)
+ObjectUploads::Store HttpApi::objectStore()
 {
-    if (image && image->exceedsPictureLimit())
-        return { {}, NetApiManager::kPictureTooLargeText };
-    std::string png = image ? image->pngData() : std::string();
-    if (png.empty())
-        return { {}, NetApiManager::kPictureUnreadableText };
-    return { std::move(png), nullptr };
-}
-
-void refuseUpload(const Api::UploadHandle& handle, const char* refusal)
-{
-    core::log("a picture that gives nothing to upload was refused: %s", refusal);
-    core::RunLoop::main().post([handle, refusal] {
-        if (handle)
-            handle(false, refusal);
-    });
-}
-
-// Stores one object and answers with its public address, or the failure text; the loading
-// indicator shown for it goes when the store answers.
-void putOne(objectstore::Client& client, objectstore::PutObjectRequest request, Api::UploadHandle handle, bool logAddress)
-{
-    std::string address = client.objectUrl(request.bucket, request.objectKey);
-    client.putObject(std::move(request), [handle = std::move(handle), address, logAddress](const std::optional<std::string>& error) {
-        UserFeedback::shared().hideActivity();
-        if (error) {
-            core::log("上传失败 = %s", error->c_str());
-            if (handle)
-                handle(false, NetApiManager::kUploadFailedText);
-            return;
-        }
-        if (logAddress)
-            core::log("URL = %s", address.c_str());
-        if (handle)
-            handle(true, address);
-    });
-}
-
+    ObjectUploads::Store store;
+    store.put = [](objectstore::PutObjectRequest request, ObjectUploads::Stored stored) {
+        auto client = objectStoreClient();
+        std::string address = client->objectUrl(request.bucket, request.objectKey);
+        client->putObject(std::move(request), [stored = std::move(stored), address](const std::optional<std::string>& error) { stored(error, address); });
+    };
+    return store;
 }
 
 void HttpApi::uploadPicture(std::shared_ptr<const ui::Image> image, UploadHandle handle)
 {
-    auto bytes = uploadBytes(image);
-    if (bytes.refusal)
-        return refuseUpload(handle, bytes.refusal);
-    UserFeedback::shared().showActivity();
-    auto client = objectStoreClient();
-    objectstore::PutObjectRequest request;
-    request.bucket = bucket();
-    request.objectKey = singleImageKey();
-    request.body = std::move(bytes.png);
-    request.contentType = "image/png";
-    request.uploadProgress = logProgress;
-    putOne(*client, std::move(request), std::move(handle), false);
+    ObjectUploads::uploadPicture(objectStore(), std::move(image), std::move(handle));
 }
 
 void HttpApi::uploadPictures(const std::vector<std::shared_ptr<const ui::Image>>& images, UploadHandle handle)
 {
-    // Every picture is checked before any is sent: one that cannot go stops the whole list.
-    std::vector<std::string> bytes;
-    for (const auto& image : images) {
-        auto one = uploadBytes(image);
-        if (one.refusal)
-            return refuseUpload(handle, one.refusal);
-        bytes.push_back(std::move(one.png));
-    }
-    UserFeedback::shared().showActivity();
-    struct ListUpload {
-        std::vector<std::string> addresses;
-        size_t arrived = 0;
-        bool over = false;
-        UploadHandle handle;
-    };
-    auto state = std::make_shared<ListUpload>();
-    state->addresses.resize(images.size());
-    state->handle = std::move(handle);
-    if (images.empty()) {
-        // Nothing to store: the joined list of no addresses.
-        core::RunLoop::main().post([state] {
-            UserFeedback::shared().hideActivity();
-            if (state->handle)
-                state->handle(true, std::string());
-        });
-        return;
-    }
-    auto client = objectStoreClient();
-    for (size_t i = 0; i < images.size(); ++i) {
-        objectstore::PutObjectRequest request;
-        request.bucket = bucket();
-        request.objectKey = listImageKey(i);
-        request.body = std::move(bytes[i]);
-        request.contentType = "image/png";
-        request.uploadProgress = logProgress;
-        std::string address = client->objectUrl(request.bucket, request.objectKey);
-        client->putObject(std::move(request), [state, i, address](const std::optional<std::string>& error) {
-            if (state->over)
-                return; // the list upload has already reported its failure
-            if (error) {
-                core::log("上传失败 = %s", error->c_str());
-                state->over = true;
-                UserFeedback::shared().hideActivity();
-                if (state->handle)
-                    state->handle(false, NetApiManager::kUploadFailedText);
-                return;
-            }
-            state->addresses[i] = address;
-            if (++state->arrived < state->addresses.size())
-                return;
-            state->over = true;
-            std::string joined;
-            for (size_t k = 0; k < state->addresses.size(); ++k)
-                joined += (k ? "," : "") + state->addresses[k];
-            UserFeedback::shared().hideActivity();
-            if (state->handle)
-                state->handle(true, joined);
-        });
-    }
+    ObjectUploads::uploadPictures(objectStore(), images, std::move(handle));
 }
 
 void HttpApi::uploadVideo(const std::string& fileUrl, UploadHandle handle)
 {
-    UserFeedback::shared().showActivity();
-    std::string path = fileUrl.rfind("file://", 0) == 0 ? net::percentDecode(fileUrl.substr(7), false) : fileUrl;
-    std::string fileName = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
-    auto client = objectStoreClient();
-    objectstore::PutObjectRequest request;
-    request.bucket = bucket();
-    request.objectKey = videoKey(fileName);
-    request.filePath = path;
-    request.contentType = videoContentType(fileName);
-    request.uploadProgress = logProgress;
-    putOne(*client, std::move(request), std::move(handle), true);
+    ObjectUploads::uploadVideo(objectStore(), fileUrl, std::move(handle));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "firna/net/Api.h"
+#include "firna/net/ObjectUploads.h"
 
 #include <memory>
 
@@ -8,9 +9,9 @@ namespace objectstore {
 class Client;
 }
 
-// The app's servers over HTTP: requests as entities of the request layer (NetRequestManager) on
-// the app server's roots (NetInstance), uploads through the object-storage client, the account
-// import through a client of its own. It holds no state: the layer's client and kept replies are
+// The app's servers over HTTP: requests through the request layer (NetRequestManager) on the app
+// server's roots (NetInstance), uploads through the object-storage client, the account import
+// through a client of its own. It holds no state: the layer's client and kept replies are
 // the layer's.
 class HttpApi : public Api {
 public:
@@ -20,13 +21,11 @@ public:
     void uploadVideo(const std::string& fileUrl, UploadHandle handle) override;
     void importImAccount(const std::string& userId, const std::string& userName, const std::string& userUrl,
         ImportHandle handle) override;
-
-    // The request's entity, its parameters as they stand. One that shows the loading indicator
-    // queues its show on the main loop, so that it runs after the current work and before the
-    // hide, its `beforeAnswer`, which the layer runs on the same loop later.
-    static std::shared_ptr<NetRequestEnty> entyFor(ApiRequest request, NetResponseHandle handle);
+    void fetchDocument(const std::string& address, size_t maxBytes, DocumentHandle handle) override;
 
     // The object-storage client of the uploads: the application delegate's `client` (the hook
     // NetAppHooks::client); until one is installed, one client made from the settings.
     static std::shared_ptr<objectstore::Client> objectStoreClient();
+    // The store of the uploads: the object-storage client's.
+    static ObjectUploads::Store objectStore();
 };

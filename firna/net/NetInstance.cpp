@@ -2,7 +2,7 @@
 #include "platform/core/Json.h"
 
 #include "firna/foundation/ServerRoots.h"
-#include "firna/net/NetRequestEnty.h"
+#include "firna/net/ApiRequest.h"
 #include "platform/core/Log.h"
 #include "platform/net/UrlEncoding.h"
 
@@ -24,14 +24,15 @@ std::string NetInstance::uploadBaseUrl() const
     return server_roots::upload();
 }
 
-std::shared_ptr<NetRequestEnty> NetInstance::commonRequestEnty(int64_t type, const std::string& appendUrlString) const
+std::string NetInstance::commonRequestUrl(int64_t type, const std::string& appendUrlString) const
 {
-    auto enty = std::make_shared<NetRequestEnty>();
     bool upload = type == NetRequestTypeUploadImage || type == NetRequestTypeUploadImages;
-    std::string address = (upload ? uploadBaseUrl() : baseUrl()) + appendUrlString;
-    enty->requestUrl = net::encodeUrlQueryAllowed(address);
-    enty->requestType = type >= 1 && type <= 4 ? static_cast<int32_t>(type - 1) : 1;
-    return enty;
+    return net::encodeUrlQueryAllowed((upload ? uploadBaseUrl() : baseUrl()) + appendUrlString);
+}
+
+int32_t NetInstance::entityType(int64_t type)
+{
+    return type >= 1 && type <= 4 ? static_cast<int32_t>(type - 1) : 1;
 }
 
 core::Json NetInstance::basicParameter() const

@@ -6,8 +6,6 @@
 #include <memory>
 #include <string>
 
-class NetRequestEnty;
-
 // Builds request entities on the app server's roots (server_roots, foundation/ServerRoots.h: the API
 // root "https://" FIRNA_API_HOST "/app/", the upload root "https://" FIRNA_UPLOAD_HOST "/api/",
 // or FIRNA_SERVER_URL in place of the scheme and host when it is set).
@@ -19,10 +17,12 @@ public:
     std::string baseUrl() const;
     std::string uploadBaseUrl() const;
 
-    // A new entity for the relative path and type code: the address (root and path, percent-
-    // encoded with the characters allowed in a URL query) and the entity type (code − 1 for the
-    // codes 1 to 4, POST JSON for any other).
-    std::shared_ptr<NetRequestEnty> commonRequestEnty(int64_t type, const std::string& appendUrlString) const;
+    // The address of a request of the type code and relative path: its root (the upload root for
+    // the uploads) and path, percent-encoded with the characters allowed in a URL query.
+    std::string commonRequestUrl(int64_t type, const std::string& appendUrlString) const;
+    // How a type code is sent: 0 GET, 1 POST JSON, 2 multipart single picture, 3 multipart
+    // picture list (code − 1 for the codes 1 to 4, POST JSON for any other).
+    static int32_t entityType(int64_t type);
 
     // The parameters every request carries: none, an empty dictionary.
     core::Json basicParameter() const;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firna/net/NetRequestEnty.h"
+#include "firna/net/ApiRequest.h"
 #include "platform/core/Json.h"
 
 #include <cstdint>
@@ -20,7 +20,7 @@ enum class NetPagerFooterState {
 // later pages appending, a short page ending the list, the footer and the empty-list view.
 //
 //   auto pager = NetPager::create(20, [](const NetPager::PageRequest& request, NetResponseHandle done) {
-//       NetApiManager::requestcircleListFindWithParam(request.params, std::move(done));
+//       apiClients().circle.requestcircleListFindWithParam(request.params(), std::move(done));
 //   });
 //   pager->bindRows(dataArray);                     // or set applyRows yourself
 //   pager->reloadData = [this] { tableView->reloadData(); };

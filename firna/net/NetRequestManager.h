@@ -1,5 +1,6 @@
 #pragma once
 
+#include "firna/net/ApiRequest.h"
 #include "platform/core/Json.h"
 
 #include <functional>
@@ -7,7 +8,6 @@
 #include <string>
 
 class MoninNet;
-class NetRequestEnty;
 
 namespace core {
 class JsonArrayText;
@@ -34,13 +34,13 @@ struct NetAppHooks {
     std::function<std::shared_ptr<objectstore::Client>()> client;
 };
 
-// Sends request entities over one shared HTTP client and calls their handlers under the
-// response-handler contract (see NetResponseHandle):
-//   - offline: (NO, null) before requestWithEnty returns; nothing is sent;
-//   - GET: the reply normalised (every number as its "%lf" decimal; integers exact), (YES, reply);
-//     a request with `listAsText` keeps the reply's `data` list as its text (see listOfReply);
-//     a reply tagged by the server (ETag) is kept, the last few of them: the same address asked
-//     for again (with the same sign-in) carries the tag, and a 304 answer hands the kept reply;
+// Sends requests over one shared HTTP client, in the form RequestForms gives them, and calls their
+// handlers under the response-handler contract (see NetResponseHandle):
+//   - offline: (NO, null) before send returns; nothing is sent;
+//   - GET: the reply normalised (ReplyDecoding), (YES, reply); a request with `listAsText` keeps
+//     the reply's `data` list as its text (see listOfReply); a reply tagged by the server (ETag)
+//     is kept (RequestQueue): the same address asked for again (with the same sign-in) carries
+//     the tag, and a 304 answer hands the kept reply;
 //   - POST: as GET, then a reply whose `status` is 403: in guest mode ("lookaroundstatus" "1") the
 //     handler gets (NO, null) and nothing is shown; otherwise the token is removed, "LoginStatus"
 //     becomes "0", "登录信息失效，请重新登录" is shown for a second on the key window
@@ -48,9 +48,11 @@ struct NetAppHooks {
 //   - multipart: the reply is not normalised; a 403 outside guest mode is handled as for a POST;
 //   - failure (transport, status outside 2xx, a reply that is not JSON, too deep or too large):
 //     (NO, failure text).
-// A request's `beforeAnswer` (its sender hides the loading indicator there) runs once, on the main
-// loop, before its handler. The layer draws nothing itself: the notice of an expired login is the
-// app's UserFeedback (foundation/).
+// A request that shows the loading indicator (`showsActivity`) queues its show on the main loop, so
+// that it runs after the current work and before the hide, which runs once, on the main loop,
+// right before the handler (an offline request's is queued after the show). The layer draws
+// nothing itself: the indicator and the notice of an expired login are the app's UserFeedback
+// (foundation/).
 // Request parameters, the token and the Authorization header are never logged.
 class NetRequestManager {
 public:
@@ -60,11 +62,16 @@ public:
     static constexpr const char* kTooLargeText = "数据过大，服务器拒绝接收";
     static constexpr const char* kLoginExpiredText = "登录信息失效，请重新登录";
 
-    static void requestWithEnty(const std::shared_ptr<NetRequestEnty>& enty);
-    // Hands `result` to the entity's handler as the layer hands a transfer's (decoded, checked and
-    // normalised, its indicator hidden; a GET's reply is not kept): how a fake of the servers
-    // answers a request it took.
-    static void answer(const std::shared_ptr<NetRequestEnty>& enty, net::HttpResult result);
+    static void send(ApiRequest request, NetResponseHandle handle);
+
+    // A request a fake of the servers takes in place of sending it: its loading indicator shows as
+    // a sent one's does, and answer() hands `result` to its handler as the layer hands a
+    // transfer's (decoded, checked and normalised, its indicator hidden; a GET's reply is not
+    // kept). Offline it is answered as a sent one is, and null comes back: nothing is taken. A
+    // taken request is answered once; a later answer does nothing.
+    struct Taken;
+    static std::shared_ptr<Taken> take(ApiRequest request, NetResponseHandle handle);
+    static void answer(const std::shared_ptr<Taken>& taken, net::HttpResult result);
     // In a response handler: the reply it was handed, moved out to keep (the layer drops the
     // reply after the handler), so that a large reply is decoded once and never copied. Any other
     // value is copied. The handler must not read `reply` afterwards.
@@ -73,7 +80,7 @@ public:
     // keeps (a tagged one) is shared with it, with no copy; any other is moved out as takeReply
     // does.
     static std::shared_ptr<const core::Json> shareReply(const core::Json& reply);
-    // In a response handler of a request sent with `listAsText` (NetRequestEnty): the reply's
+    // In a response handler of a request sent with `listAsText` (ApiRequest): the reply's
     // `data` list, kept as the text it came in and shared (never copied; the reply handed to the
     // handler holds [] in its place); null for any other reply, or one with no list there.
     static std::shared_ptr<const core::JsonArrayText> listOfReply(const core::Json& reply);

@@ -1,11 +1,24 @@
 target_sources(firna PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/AccountClient.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ApiClient.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ApiClients.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CircleClient.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CoachClient.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DeviceClient.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNRequestErrorModel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HttpApi.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MapsClient.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MoninNet.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/NetApiManager.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NetInstance.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NetPager.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/NetRequestEnty.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NetRequestManager.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NetResponseEnvelope.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ObjectUploads.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ReplyDecoding.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ReplyHandoff.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RequestForms.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RequestQueue.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SkiingClient.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TeamsClient.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/UploadClient.cpp
 )

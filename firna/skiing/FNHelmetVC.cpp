@@ -5,8 +5,8 @@
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ViewToast.h"
 #include "firna/foundation/LPUserDefaults.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/FNRequestErrorModel.h"
-#include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/skiing/FNMileageDiaryVC.h"
 #include "firna/skiing/FNSkiingVC.h"
@@ -145,7 +145,7 @@ void FNHelmetVC::requestTotals()
         self.timeLabel->setText(totalText(totals, "time"));
         self.mileageLabel->setText(totalText(totals, "mileage"));
     });
-    NetApiManager::requestgetUserSkiingWithParam(core::Json::object(), [show](bool success, const core::Json& reply) {
+    apiClients().skiing.requestgetUserSkiingWithParam(core::Json::object(), [show](bool success, const core::Json& reply) {
         core::log("userSkiing/getUserSkiing: %s", core::dumpJson(reply).c_str());
         show(success, reply);
     });
@@ -207,7 +207,7 @@ void FNHelmetVC::TouchToGroupLocation(ui::Button&)
         if (auto* navigation = self.navigationController())
             navigation->pushViewController(map, true);
     });
-    NetApiManager::requestgetUserTeamWithParam(core::Json::object(), [open](bool success, const core::Json& reply) {
+    apiClients().teams.requestgetUserTeamWithParam(core::Json::object(), [open](bool success, const core::Json& reply) {
         core::log("user/getUserTeam: %s", core::dumpJson(reply).c_str());
         open(success, reply);
     });

@@ -6,7 +6,7 @@
 #include "firna/common/ViewToast.h"
 #include "firna/common/ZKTools.h"
 #include "firna/foundation/LPUserDefaults.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/skiing/FNLeaderboardListCell.h"
 #include "platform/core/WhileAlive.h"
@@ -168,7 +168,7 @@ void FNLeaderboardListVC::getSnowRankList()
     dataArray.clear();
     // Only the reply to the latest query fills the page.
     const uint64_t ticket = ++m_ticket;
-    NetApiManager::commonReuqestWithUrl("userSkiingRecord/top", params, NetRequestTypePOST, true, core::whileAlive(this, [ticket](FNLeaderboardListVC& self, bool success, const core::Json& reply) {
+    apiClients().skiing.userSkiingRecordTop(params, core::whileAlive(this, [ticket](FNLeaderboardListVC& self, bool success, const core::Json& reply) {
         if (auto* header = refresh::RefreshHeader::of(*self.tableview))
             header->endRefreshing();
         if (ticket != self.m_ticket)

@@ -6,14 +6,12 @@
 #include "firna/common/LPNoDataView.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ViewToast.h"
-#include "firna/common/widgets/FNListChrome.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/common/widgets/FNListKit.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "firna/skiing/FNMileageDiaryCell.h"
 #include "firna/snowmap/FNLightedSnowFieldVC.h"
 #include "platform/core/WhileAlive.h"
-#include "platform/sdk/refresh/RefreshFooter.h"
-#include "platform/sdk/refresh/RefreshHeader.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
@@ -26,20 +24,20 @@ void FNMileageDiaryVC::viewDidLoad()
     setTitle("里程日记");
     loadCustomViews();
 
-    m_pager = NetPager::create(20, [](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::requestuserSkiingRecordListWithParam(request.params(), std::move(done));
-    });
-    m_pager->bindRows(ArrList);
-    m_pager->pageLoaded = core::whileAlive(this, [](FNMileageDiaryVC& self, const core::Json& data) {
+    FNListKit::Spec spec;
+    spec.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
+        apiClients().skiing.requestuserSkiingRecordListWithParam(request.params(), std::move(done));
+    };
+    spec.applyRows = FNListKit::rowsInto(ArrList);
+    spec.pageLoaded = core::whileAlive(this, [](FNMileageDiaryVC& self, const core::Json& data) {
         self.model = FNUserSkiingRecordModel::fromJson(data);
     });
-    FNListChrome::installTable(
-        *m_pager, *tableview, *view(),
-        core::whileAlive(this, [](FNMileageDiaryVC& self) {
-            self.takeSearchText();
-            self.m_pager->refresh();
-        }),
-        core::whileAlive(this, &FNMileageDiaryVC::requestuserSkiingRecordListWithParam));
+    spec.pullDown = core::whileAlive(this, [](FNMileageDiaryVC& self) {
+        self.takeSearchText();
+        self.m_pager->refresh();
+    });
+    spec.loadMore = core::whileAlive(this, &FNMileageDiaryVC::requestuserSkiingRecordListWithParam);
+    m_pager = FNListKit::make(*tableview, *view(), std::move(spec));
     refreshData();
 }
 

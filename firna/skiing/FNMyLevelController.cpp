@@ -6,8 +6,8 @@
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ViewToast.h"
 #include "firna/common/ZKTools.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/FNRequestErrorModel.h"
-#include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/Log.h"
 #include "platform/core/WhileAlive.h"
@@ -190,7 +190,7 @@ void FNMyLevelController::getUserLevel()
             return self.toast(*problem);
         self.setModel(FNUserLevelModel::fromJson(NetResponseEnvelope::dataOf(reply)));
     });
-    NetApiManager::commonReuqestWithUrl("userLevel/findUserLevel", core::Json::object(), NetRequestTypePOST, true,
+    apiClients().skiing.userLevelFindUserLevel(core::Json::object(),
         [show](bool success, const core::Json& reply) {
             core::log("userLevel/findUserLevel: %s", core::dumpJson(reply).c_str());
             show(success, reply);

@@ -5,8 +5,8 @@
 #include "firna/common/LPNoDataView.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ViewToast.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/FNRequestErrorModel.h"
-#include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/skiing/FNMyMedalCell.h"
 #include "platform/core/RunLoop.h"
@@ -56,7 +56,7 @@ void FNMyMedalVC::viewDidLoad()
 
 void FNMyMedalVC::getUserMedalList()
 {
-    NetApiManager::commonReuqestWithUrl("userMedal/list", core::Json { { "userUid", "" } }, NetRequestTypePOST, true,
+    apiClients().skiing.userMedalList(core::Json { { "userUid", "" } },
         core::whileAlive(this, [](FNMyMedalVC& self, bool success, const core::Json& reply) {
             if (auto* header = refresh::RefreshHeader::of(*self.tableview))
                 header->endRefreshing();
@@ -91,7 +91,7 @@ void FNMyMedalVC::setModel(const FNMedalListModel& value)
 
 void FNMyMedalVC::getMedalShowStatus()
 {
-    NetApiManager::commonReuqestWithUrl("userSet/getSet", core::Json::object(), NetRequestTypePOST, true, core::whileAlive(this, [](FNMyMedalVC& self, bool success, const core::Json& reply) {
+    apiClients().account.userSetGetSet(core::Json::object(), core::whileAlive(this, [](FNMyMedalVC& self, bool success, const core::Json& reply) {
         if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
             return self.showToast(*problem);
         const core::Json& data = NetResponseEnvelope::dataOf(reply);
@@ -115,7 +115,7 @@ void FNMyMedalVC::switchChange(ui::Switch& sender)
     }
     const int64_t before = statusModel->medal;
     statusModel->medal = sender.isOn() ? 1 : 0;
-    NetApiManager::commonReuqestWithUrl("userSet/setSet", statusModel->toJson(), NetRequestTypePOST, true, core::whileAlive(this, [before](FNMyMedalVC& self, bool success, const core::Json& reply) {
+    apiClients().account.userSetSetSet(statusModel->toJson(), core::whileAlive(this, [before](FNMyMedalVC& self, bool success, const core::Json& reply) {
         if (!self.statusModel)
             return;
         bool saved = success && NetResponseEnvelope::statusOf(reply) == 200;

@@ -2,7 +2,7 @@
 
 #include "firna/common/DataTimeTool.h"
 #include "firna/foundation/LPUserDefaults.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetRequestManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/skiing/FNUserSkiingRecordDataModel.h"
@@ -399,7 +399,7 @@ void FNRecordingJournal::sendPending(std::function<void(const std::string&)> say
         // A run killed after the server took the session but before its answer left the
         // journal behind: the server's records say whether the session is already there.
         const core::Json recent { { "page", 1 }, { "size", 50 }, { "data", core::Json::object() } };
-        NetApiManager::requestuserSkiingRecordListWithParam(recent, [path, start, fixes, body, keep](bool success, const core::Json& reply) {
+        apiClients().skiing.requestuserSkiingRecordListWithParam(recent, [path, start, fixes, body, keep](bool success, const core::Json& reply) {
             if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
                 return keep(*problem);
             const core::Json& list = core::member(NetResponseEnvelope::dataOf(reply), "list");
@@ -412,7 +412,7 @@ void FNRecordingJournal::sendPending(std::function<void(const std::string&)> say
                         return;
                     }
             core::log("[Journal] sending the session of %s (%zu fixes) left by an earlier run", start.c_str(), fixes);
-            NetApiManager::commonReuqestWithUrl("userSkiingRecord/insert", body, NetRequestTypePOST, false,
+            apiClients().skiing.userSkiingRecordInsertQuietly(body,
                 [path, keep](bool sent, const core::Json& answer) {
                     if (auto problem = NetResponseEnvelope::failureMessage(sent, answer))
                         return keep(*problem);

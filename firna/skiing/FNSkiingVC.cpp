@@ -10,7 +10,7 @@
 #include "firna/common/ViewToast.h"
 #include "firna/common/ZKTools.h"
 #include "firna/foundation/LPUserDefaults.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/skiing/FNMotionTrajectoryVC.h"
 #include "firna/skiing/FNSkilingRecordInfoView.h"
@@ -294,7 +294,7 @@ void FNSkiingVC::friendsViewButtonClickEvent(ui::Button&)
 {
     if (!core::truthyOf(LPUserDefaults::valueWithKey("LoginStatus")))
         return showLoginAlertView();
-    NetApiManager::requestgetUserTeamWithParam(core::Json::object(), core::whileAlive(this, [](FNSkiingVC& self, bool success, const core::Json& reply) {
+    apiClients().teams.requestgetUserTeamWithParam(core::Json::object(), core::whileAlive(this, [](FNSkiingVC& self, bool success, const core::Json& reply) {
         if (success)
             core::log("%s", core::dumpJson(reply).c_str());
         if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
@@ -379,7 +379,7 @@ void FNSkiingVC::requestResortName(const loc::Location& fix)
     std::snprintf(longitude, sizeof longitude, "%f", fix.coordinate.longitude);
     // One lookup at a time: the next position after its reply asks again if it found nothing.
     m_lookingUpResort = true;
-    NetApiManager::requestgetSnowResortsNameWithParam(core::Json { { "latitude", latitude }, { "longitude", longitude } },
+    apiClients().maps.requestgetSnowResortsNameWithParam(core::Json { { "latitude", latitude }, { "longitude", longitude } },
         core::whileAlive(this, [](FNSkiingVC& self, bool success, const core::Json& reply) {
             self.m_lookingUpResort = false;
             if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
@@ -459,7 +459,7 @@ void FNSkiingVC::upload()
         dataModel.userName = user->name;
     }
     m_uploading = true;
-    NetApiManager::commonReuqestWithUrl("userSkiingRecord/insert", body, NetRequestTypePOST, true, core::whileAlive(this, [](FNSkiingVC& self, bool success, const core::Json& reply) {
+    apiClients().skiing.userSkiingRecordInsert(body, core::whileAlive(this, [](FNSkiingVC& self, bool success, const core::Json& reply) {
         self.m_uploading = false;
         if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
             return self.showToast(*problem);

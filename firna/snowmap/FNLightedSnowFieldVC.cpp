@@ -5,8 +5,8 @@
 #include "firna/common/FNSearchCapsule.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ViewToast.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/FNRequestErrorModel.h"
-#include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/snowmap/FNLightedSnowFieldListVC.h"
 #include "firna/snowmap/FNNorLightedSnowFieldListVC.h"
@@ -76,7 +76,7 @@ void FNLightedSnowFieldVC::getNotLightSnowResortList() { getCount(2, true); }
 void FNLightedSnowFieldVC::getCount(int64_t type, bool loadingIndicator)
 {
     core::Json body { { "page", 1 }, { "size", 20 }, { "data", { { "userUid", "" }, { "type", type }, { "name", "" } } } };
-    NetApiManager::commonReuqestWithUrl("userSnow/find", body, NetRequestTypePOST, loadingIndicator,
+    apiClients().maps.userSnowFind(body,
         core::whileAlive(this, [type](FNLightedSnowFieldVC& self, bool success, const core::Json& reply) {
             auto toast = [&](const std::string& text) {
                 if (!text.empty())
@@ -87,7 +87,8 @@ void FNLightedSnowFieldVC::getCount(int64_t type, bool loadingIndicator)
             auto page = FNSnowParkLightListModel::fromJson(NetResponseEnvelope::dataOf(reply));
             (type == 1 ? self.lightCount : self.notLightCount) = page.total;
             core::RunLoop::main().post(core::whileAlive(&self, &FNLightedSnowFieldVC::refreshTitleData));
-        }));
+        }),
+        loadingIndicator);
 }
 
 void FNLightedSnowFieldVC::refreshTitleData()

@@ -4,7 +4,7 @@
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ToolUtils.h"
 #include "firna/common/ViewToast.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/snowmap/FNMarketPointCell.h"
 #include "platform/core/WhileAlive.h"
@@ -34,7 +34,7 @@ void FNMarketPointController::requestMarkerPoints()
     core::Json params = core::Json::object();
     if (!itemId.empty())
         params["id"] = itemId;
-    NetApiManager::commonReuqestWithUrl("/markerPoints/getMarkerPointsList", params, NetRequestTypeGET, true,
+    apiClients().maps.markerPointsGetMarkerPointsList(params,
         core::whileAlive(this, [](FNMarketPointController& self, bool success, const core::Json& reply) {
             if (auto* header = refresh::RefreshHeader::of(*self.tableview))
                 header->endRefreshing();

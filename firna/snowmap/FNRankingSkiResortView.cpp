@@ -46,21 +46,14 @@ void FNRankingSkiResortView::updateUI()
     tableview->setDataSource(this);
     tableview->setDelegate(this);
 
-    m_pager = makeResortPager(*this, dataArray, model, core::whileAlive(this, [](FNRankingSkiResortView& self) {
-        self.tableview->reloadData();
-    }));
-    m_pager->setNoDataViewHidden = core::whileAlive(this, [](FNRankingSkiResortView& self, bool hidden) {
-        LPNoDataView* empty = nullptr;
-        for (auto& v : self.tableview->subviews())
-            if ((empty = dynamic_cast<LPNoDataView*>(v.get())))
-                break;
-        if (!empty) {
-            auto made = LPNoDataView::create(ui::Rect(0, 0, self.tableview->bounds().width(), self.tableview->bounds().height()));
-            self.tableview->addSubview(made);
-            empty = made.get();
-        }
-        empty->setHidden(hidden);
+    // No refresh controls: the dropdown shows what the first page brings. The empty-list view
+    // covers the table.
+    FNListKit::Spec spec = resortListSpec(dataArray, model);
+    spec.controls = FNListKit::Controls::None;
+    spec.placeEmptyView = core::whileAlive(this, [](FNRankingSkiResortView& self, LPNoDataView& empty) {
+        empty.setFrame(ui::Rect({ 0, 0 }, self.tableview->bounds().size));
     });
+    m_pager = FNListKit::make(*tableview, *this, std::move(spec));
     m_pager->refresh();
 }
 

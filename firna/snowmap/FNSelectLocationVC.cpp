@@ -4,7 +4,7 @@
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ViewToast.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/snowmap/FNSelectCityView.h"
 #include "firna/snowmap/FNSelectLocationCell.h"
@@ -12,7 +12,6 @@
 #include "platform/core/Settings.h"
 #include "platform/core/Strings.h"
 #include "platform/core/WhileAlive.h"
-#include "platform/net/HttpClient.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
@@ -20,20 +19,6 @@
 
 #include <algorithm>
 #include <cctype>
-
-namespace {
-
-net::HttpClient& cityListClient()
-{
-    static net::HttpClient* client = [] {
-        auto* c = new net::HttpClient;
-        c->setMaxResponseBytes(FNSelectLocationVC::kMaxCityListBytes);
-        return c;
-    }();
-    return *client;
-}
-
-}
 
 std::optional<std::string> FNSelectLocationVC::cityListAddress(const std::string& root, std::string& why)
 {
@@ -152,7 +137,7 @@ void FNSelectLocationVC::buildHeader()
 
 void FNSelectLocationVC::requestSnowByCity()
 {
-    NetApiManager::requesgetSnowByCityListWithParam(core::Json { { "cityName", selectCity } },
+    apiClients().maps.requesgetSnowByCityListWithParam(core::Json { { "cityName", selectCity } },
         core::whileAlive(this, [](FNSelectLocationVC& self, bool success, const core::Json& reply) {
             if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
                 return showLoadingMeg(*self.view(), *problem, 1);
@@ -169,23 +154,21 @@ void FNSelectLocationVC::requestCityJson()
         core::log("请求失败: %s", why.c_str());
         return;
     }
-    net::HttpRequest request;
-    request.method = "GET";
-    request.url = *address;
-    cityListClient().send(std::move(request), core::whileAlive(this, [](FNSelectLocationVC& self, net::HttpResult result) {
-        if (!result.ok()) {
-            core::log("请求失败: %s", result.errorText.c_str());
-            return;
-        }
-        std::string reason;
-        auto document = validCityList(result.response.body, reason);
-        if (!document) {
-            core::log("请求失败: %s", reason.c_str());
-            return;
-        }
-        core::log("请求成功");
-        self.CityJson = std::move(*document);
-    }));
+    apiClients().maps.requestCityList(*address, kMaxCityListBytes,
+        core::whileAlive(this, [](FNSelectLocationVC& self, std::optional<std::string> body, const std::string& failure) {
+            if (!body) {
+                core::log("请求失败: %s", failure.c_str());
+                return;
+            }
+            std::string reason;
+            auto document = validCityList(*body, reason);
+            if (!document) {
+                core::log("请求失败: %s", reason.c_str());
+                return;
+            }
+            core::log("请求成功");
+            self.CityJson = std::move(*document);
+        }));
 }
 
 void FNSelectLocationVC::TouchCityButton(ui::Button& sender)

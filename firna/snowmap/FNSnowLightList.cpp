@@ -3,13 +3,11 @@
 #include "firna/common/LPNoDataView.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ViewToast.h"
-#include "firna/common/widgets/FNListChrome.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/common/widgets/FNListKit.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "firna/snowmap/FNPunchSnowCell.h"
 #include "platform/core/WhileAlive.h"
-#include "platform/sdk/refresh/RefreshFooter.h"
-#include "platform/sdk/refresh/RefreshHeader.h"
 
 #include <nlohmann/json.hpp>
 
@@ -28,22 +26,23 @@ std::shared_ptr<FNSnowLightList> FNSnowLightList::create(ui::View& host, ui::Rec
     host.addSubview(table);
 
     std::weak_ptr<FNSnowLightList> weak = list;
-    list->m_pager = NetPager::create(20, [](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::commonReuqestWithUrl("userSnow/find", request.params(), NetRequestTypePOST, true, std::move(done));
-    });
-    list->m_pager->bindRows(list->ArrList);
-    list->m_pager->pageLoaded = core::whileAlive(weak, [](FNSnowLightList& self, const core::Json& data) {
+    FNListKit::Spec spec;
+    spec.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
+        apiClients().maps.userSnowFind(request.params(), std::move(done), true);
+    };
+    spec.applyRows = FNListKit::rowsInto(list->ArrList);
+    spec.pageLoaded = core::whileAlive(weak, [](FNSnowLightList& self, const core::Json& data) {
         self.model = FNSnowParkLightListModel::fromJson(data);
     });
-    FNListChrome::installTable(*list->m_pager, *table, host,
-        core::whileAlive(weak, [](FNSnowLightList& self) {
-            self.filters();
-            self.m_pager->refresh();
-        }),
-        core::whileAlive(weak, [](FNSnowLightList& self) {
-            self.filters();
-            self.m_pager->loadMore();
-        }));
+    spec.pullDown = core::whileAlive(weak, [](FNSnowLightList& self) {
+        self.filters();
+        self.m_pager->refresh();
+    });
+    spec.loadMore = core::whileAlive(weak, [](FNSnowLightList& self) {
+        self.filters();
+        self.m_pager->loadMore();
+    });
+    list->m_pager = FNListKit::make(*table, host, std::move(spec));
     return list;
 }
 

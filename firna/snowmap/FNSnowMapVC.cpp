@@ -6,7 +6,7 @@
 #include "firna/common/ToolUtils.h"
 #include "firna/common/ViewToast.h"
 #include "firna/foundation/LPUserDefaults.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/snowmap/FNMapControls.h"
 #include "firna/snowmap/FNSelectLocationModel.h"
@@ -211,7 +211,7 @@ void FNSnowMapVC::requestgetSnowResortsNameWithParam()
     char latitude[32], longitude[32];
     std::snprintf(latitude, sizeof latitude, "%f", myLocation->coordinate.latitude);
     std::snprintf(longitude, sizeof longitude, "%f", myLocation->coordinate.longitude);
-    NetApiManager::requestgetSnowResortsNameWithParam(core::Json { { "latitude", latitude }, { "longitude", longitude } },
+    apiClients().maps.requestgetSnowResortsNameWithParam(core::Json { { "latitude", latitude }, { "longitude", longitude } },
         core::whileAlive(this, [](FNSnowMapVC& self, bool success, const core::Json& reply) {
             if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
                 return self.showToast(*problem);
@@ -223,7 +223,7 @@ void FNSnowMapVC::requestgetSnowResortsNameWithParam()
 
 void FNSnowMapVC::getSnowRoteWithSnowId(const std::string& snowId)
 {
-    NetApiManager::commonReuqestWithUrl("snowResorts/getRoute", core::Json { { "id", snowId } }, NetRequestTypePOST, true,
+    apiClients().maps.snowResortsGetRoute(core::Json { { "id", snowId } },
         core::whileAlive(this, [](FNSnowMapVC& self, bool success, const core::Json& reply) {
             if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
                 return self.showToast(*problem);

@@ -5,14 +5,12 @@
 #include "firna/common/LPNoDataView.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ViewToast.h"
-#include "firna/common/widgets/FNListChrome.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/common/widgets/FNListKit.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "firna/snowmap/FNMarketPointController.h"
 #include "firna/snowmap/FNSnowParkCell.h"
 #include "platform/core/WhileAlive.h"
-#include "platform/sdk/refresh/RefreshFooter.h"
-#include "platform/sdk/refresh/RefreshHeader.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextMetrics.h"
@@ -36,16 +34,15 @@ void FNSnowParkListController::viewDidLoad()
     searchString.clear();
     loadCustomViews();
 
-    m_pager = NetPager::create(20, [](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::requestsnowResortsListFindWithParam(request.params(), std::move(done));
-    });
-    m_pager->bindRows(dataSource);
-    m_pager->pageLoaded = core::whileAlive(this, [](FNSnowParkListController& self, const core::Json& data) {
+    FNListKit::Spec spec;
+    spec.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
+        apiClients().maps.requestsnowResortsListFindWithParam(request.params(), std::move(done));
+    };
+    spec.applyRows = FNListKit::rowsInto(dataSource);
+    spec.pageLoaded = core::whileAlive(this, [](FNSnowParkListController& self, const core::Json& data) {
         self.model = FNSnowParkListModel::fromJson(data);
     });
-    FNListChrome::installTable(*m_pager, *tableview, *view(),
-        core::whileAlive(this, [](FNSnowParkListController& self) { self.m_pager->refresh(); }),
-        core::whileAlive(this, [](FNSnowParkListController& self) { self.m_pager->loadMore(); }));
+    m_pager = FNListKit::make(*tableview, *view(), std::move(spec));
     snowResortsNameWithParam();
 }
 

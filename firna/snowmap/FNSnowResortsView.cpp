@@ -4,29 +4,26 @@
 #include "firna/common/LPNoDataView.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ViewToast.h"
-#include "firna/common/widgets/FNListChrome.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/common/widgets/FNListKit.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "firna/snowmap/FNSnowResortsCell.h"
 #include "platform/core/WhileAlive.h"
-#include "platform/sdk/refresh/RefreshFooter.h"
-#include "platform/sdk/refresh/RefreshHeader.h"
 #include "platform/ui/CollectionViewFlowLayout.h"
 
 #include <nlohmann/json.hpp>
 
-std::shared_ptr<NetPager> makeResortPager(ui::View& picker, std::vector<FNSnowResortsInfoModel>& rows, FNSnowResortsModel& page,
-    std::function<void()> reload)
+FNListKit::Spec resortListSpec(std::vector<FNSnowResortsInfoModel>& rows, FNSnowResortsModel& page)
 {
-    auto pager = NetPager::create(20, [](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::commonReuqestWithUrl("snowResorts/find", request.params(), NetRequestTypePOST, true, std::move(done));
-    });
-    pager->setEndRule(10, 10);
-    pager->bindRows(rows);
-    pager->pageLoaded = [&page](const core::Json& data) { page = FNSnowResortsModel::fromJson(data); };
-    pager->reloadData = std::move(reload);
-    pager->showToast = core::whileAlive(picker.weak_from_this(), [](ui::View& view, const std::string& text) { showLoadingMeg(view, text, 1); });
-    return pager;
+    FNListKit::Spec spec;
+    spec.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
+        apiClients().maps.snowResortsFind(request.params(), std::move(done));
+    };
+    spec.shortPageBelow = 10;
+    spec.hideFooterBelow = 10;
+    spec.applyRows = FNListKit::rowsInto(rows);
+    spec.pageLoaded = [&page](const core::Json& data) { page = FNSnowResortsModel::fromJson(data); };
+    return spec;
 }
 
 std::shared_ptr<FNSnowResortsView> FNSnowResortsView::initWithFrame(ui::Rect frame)
@@ -60,16 +57,8 @@ void FNSnowResortsView::layout()
     CollectionView->setDelegate(this);
     addSubview(CollectionView);
 
-    m_pager = makeResortPager(*this, dataArray, model, core::whileAlive(this, [](FNSnowResortsView& self) {
-        self.CollectionView->reloadData();
-    }));
-    FNListChrome::install(*m_pager, *CollectionView, [W](LPNoDataView& empty) { empty.setFrame(ui::Rect(0, 0, W, 165)); });
-    refresh::RefreshHeader::attach(*CollectionView, refresh::RefreshHeader::create(core::whileAlive(this, [](FNSnowResortsView& self) {
-        self.m_pager->refresh();
-    })));
-    refresh::RefreshFooter::attach(*CollectionView, refresh::RefreshFooter::create(core::whileAlive(this, [](FNSnowResortsView& self) {
-        self.m_pager->loadMore();
-    })));
+    // The empty-list view covers the band: the screen's width by 165.
+    m_pager = FNListKit::make(*CollectionView, *this, resortListSpec(dataArray, model));
     auto tap = ui::TapGestureRecognizer::create(core::whileAlive(this, [](FNSnowResortsView& self, ui::GestureRecognizer&) {
         if (self.backGroundTapped)
             self.backGroundTapped();

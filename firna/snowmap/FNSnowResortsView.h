@@ -1,5 +1,6 @@
 #pragma once
 
+#include "firna/common/widgets/FNListKit.h"
 #include "firna/snowmap/FNSnowResortsModel.h"
 #include "platform/core/WhileAlive.h"
 #include "platform/ui/CollectionView.h"
@@ -14,10 +15,9 @@ class NetPager;
 
 // What both resort pickers load: pages of 20 of "snowResorts/find" with the loading indicator,
 // the list ending on a page of 9 or fewer and the footer hidden below 10 rows. The pages go into
-// `rows` and `page` (both the picker's own, which holds the pager), `reload` shows them, and a
-// refusal or failure is a one-second toast on `picker`.
-std::shared_ptr<NetPager> makeResortPager(ui::View& picker, std::vector<FNSnowResortsInfoModel>& rows, FNSnowResortsModel& page,
-    std::function<void()> reload);
+// `rows` and `page` (both the picker's own, which holds the pager); the picker makes its list
+// from this with the list kit, its problems as one-second toasts on the picker.
+FNListKit::Spec resortListSpec(std::vector<FNSnowResortsInfoModel>& rows, FNSnowResortsModel& page);
 
 // The strip resort picker: a 165-point band with a two-column grid of resort names, loaded page
 // by page from "snowResorts/find" (pull down from page 1, pull up for the next; a page of 9 or

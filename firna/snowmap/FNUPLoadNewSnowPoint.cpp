@@ -4,8 +4,8 @@
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ViewToast.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/FNRequestErrorModel.h"
-#include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
@@ -155,7 +155,7 @@ bool FNUPLoadNewSnowPoint::shouldChangeCharactersInRange(ui::TextField& field, u
 void FNUPLoadNewSnowPoint::getSnowListData()
 {
     core::Json body { { "page", 1 }, { "size", 20 }, { "data", { { "name", inputString } } } };
-    NetApiManager::commonReuqestWithUrl("snowResorts/find", body, NetRequestTypePOST, true,
+    apiClients().maps.snowResortsFind(body,
         core::whileAlive(this, [](FNUPLoadNewSnowPoint& self, bool success, const core::Json& reply) {
             if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
                 return showLoadingMeg(self, *problem, 1);

@@ -6,7 +6,7 @@
 //   button->addTarget(ui::ControlEvent::TouchUpInside, core::whileAlive(this, [](Screen& self, ui::Control&) {
 //       self.save();
 //   }));
-//   NetApiManager::request(..., core::whileAlive(this, &Screen::takeReply));
+//   client.request(..., core::whileAlive(this, &Screen::takeReply));
 //
 // The action takes the object first, then the callback's own arguments; a member function
 // pointer works the same way. The callback returns what the action returns, and once the object

@@ -17,6 +17,15 @@ namespace {
             || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x1F000 && c <= 0x1FAFF) || (c >= 0x20000 && c <= 0x3FFFF);
     }
 
+    // The symbol blocks emoji come from (technical symbols, enclosed alphanumerics, shapes, the
+    // miscellaneous symbols, dingbats and the symbols and arrows: ⌚ Ⓜ ▶ ☀ ⛷ ❄ ✅ ⭐): the text face
+    // draws those it holds a full em wide and the emoji face the rest, so each takes one em.
+    bool isEmojiSymbol(char32_t c)
+    {
+        return (c >= 0x2300 && c <= 0x23FF) || (c >= 0x2460 && c <= 0x24FF) || (c >= 0x25A0 && c <= 0x27BF)
+            || (c >= 0x2B00 && c <= 0x2BFF);
+    }
+
     double asciiEms(char c)
     {
         if (c == ' ')
@@ -180,7 +189,7 @@ double TextMetrics::characterWidth(char32_t c, const Font& font)
     double ems;
     if (c < 0x80)
         ems = asciiEms(static_cast<char>(c));
-    else if (isWide(c))
+    else if (isWide(c) || isEmojiSymbol(c))
         ems = 1.0;
     else if ((c >= 0xFE00 && c <= 0xFE0F) || c == 0x200D || (c >= 0x0300 && c <= 0x036F))
         ems = 0.0; // variation selectors, joiners and combining marks take no room

@@ -143,7 +143,7 @@ protected:
     virtual void viewDidDisappear(bool /*animated*/) { }
 
     // A callback that may outlive the screen holds it through core::whileAlive (core/WhileAlive.h):
-    //   NetApiManager::request(..., core::whileAlive(this, &Screen::takeReply));
+    //   client.request(..., core::whileAlive(this, &Screen::takeReply));
 
 private:
     friend class NavigationController;

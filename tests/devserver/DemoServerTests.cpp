@@ -6,6 +6,8 @@
 
 #include "platform/core/Settings.h"
 #include "platform/net/UrlEncoding.h"
+#include "tools/devserver/ApiRoutes.h"
+#include "tools/devserver/DemoModule.h"
 #include "tools/devserver/DemoServer.h"
 #include "tools/devserver/DevServer.h"
 
@@ -90,6 +92,37 @@ TEST_F(DemoServerTest, TheDemoFolderStartsEveryServiceAndStoppingTakesBackTheMap
     EXPECT_TRUE(core::Settings::value("FIRNA_MAP_TILES_STANDARD").empty());
     EXPECT_TRUE(core::Settings::value("FIRNA_MAP_TILES_SATELLITE").empty());
     EXPECT_EQ(core::Settings::value("FIRNA_MAP_ATTRIBUTION"), "configured") << "a configured setting stays";
+}
+
+// Every path of the API's list is answered by the demo, by the routes of one module (two that
+// put the same path on the server would hide one behind the other) or by a canned reply of the
+// folder; or the demo knowingly leaves it out, says why, and answers it with the server's own 404.
+TEST_F(DemoServerTest, EveryPathOfTheApiIsServedByOneModuleOrKnowinglyNot)
+{
+    auto demo = devserver::DemoServer::start({});
+    ASSERT_TRUE(demo);
+    std::map<std::string, std::set<std::string>> owners; // by the route's name
+    for (const auto& [module, route] : demo->routes())
+        owners[route->name].insert(module);
+    std::map<std::string, std::string> unserved;
+    for (const auto& [route, why] : devserver::DemoServer::unserved())
+        unserved[route->name] = why;
+    testing_support::ServiceClient client(demo->server());
+    client.token = client.post("login/oauth/login", { { "phone", "13900001111" }, { "code", "1234" } }).value("msg", "");
+    ASSERT_FALSE(client.token.empty());
+    for (const auto& route : devserver::api_routes::all) {
+        SCOPED_TRACE(std::string(route.method) + " " + route.path);
+        const auto reply = std::string(route.method) == "GET" ? client.get(route.path) : client.post(route.path);
+        const bool notFound = reply.is_object() && reply.value("status", 0) == 404 && reply.contains("error") && reply.value("path", "") == route.routed();
+        EXPECT_LE(owners[route.name].size(), 1u) << "put on the server by more than one module";
+        if (unserved.count(route.name)) {
+            EXPECT_FALSE(unserved[route.name].empty());
+            EXPECT_TRUE(owners[route.name].empty()) << "said to be left out, and served";
+            EXPECT_TRUE(notFound) << "said to be left out, and answered: " << reply.dump();
+        } else {
+            EXPECT_FALSE(notFound) << "no module nor document of the demo answers it";
+        }
+    }
 }
 
 TEST_F(DemoServerTest, AFolderWithoutItsDocumentsStartsAndSaysWhatIsMissing)
@@ -687,6 +720,62 @@ TEST_F(DemoServerTest, OnlyTheProgramReachesItsServerAStrangerGetsNoTokenAndWrit
     EXPECT_EQ(::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0);
     demo->stop();
     EXPECT_EQ(::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), dumpable);
+}
+
+// The modules describe themselves truly: each need names another module of the list, and the
+// sections the kept state holds are those the modules say they keep, each kept by one.
+TEST_F(DemoServerTest, TheModulesNeedModulesOfTheListAndKeepTheSectionsTheyDeclare)
+{
+    std::set<std::string> names, declared;
+    for (const auto& module : devserver::demoModules())
+        EXPECT_TRUE(names.insert(module.name).second) << "two modules named " << module.name;
+    for (const auto& module : devserver::demoModules()) {
+        SCOPED_TRACE(module.name);
+        EXPECT_TRUE(module.make);
+        for (const auto& need : module.needs) {
+            EXPECT_NE(need, module.name);
+            EXPECT_TRUE(names.count(need)) << need;
+        }
+        for (const auto& section : module.keeps)
+            EXPECT_TRUE(declared.insert(section).second) << section << " kept by two modules";
+        EXPECT_EQ(module.keeps.empty(), !module.keep) << "a module that keeps sections has a keep step, and only one";
+    }
+    devserver::DemoServer::Options options;
+    options.dataDir = folder.string();
+    options.keepState = true;
+    auto demo = devserver::DemoServer::start(options);
+    ASSERT_TRUE(demo);
+    demo.reset(); // every section is written as it stops
+    const auto index = nlohmann::json::parse(std::ifstream(folder / "demo-server" / "state.json"));
+    std::set<std::string> kept;
+    for (const auto& [name, entry] : index["sections"].items())
+        kept.insert(name);
+    EXPECT_EQ(kept, declared);
+}
+
+// A module's steps reach its own service and those of the modules its needs name, of the type
+// they were made as; another module's service is not there for it.
+TEST(DemoModules, AModuleReachesOnlyTheServicesItNeeds)
+{
+    devserver::DevServer server;
+    const devserver::DemoServer::Options options;
+    devserver::DemoModuleContext demo("/nonexistent", server, options, nullptr, nullptr);
+    devserver::DemoModule maker, user, stranger;
+    maker.name = "maker";
+    user.name = "user";
+    user.needs = { "maker" };
+    stranger.name = "stranger";
+    demo.enter(maker);
+    demo.made(std::make_shared<std::string>("made"));
+    EXPECT_EQ(*demo.own<std::string>(), "made");
+    demo.enter(user);
+    ASSERT_TRUE(demo.need<std::string>("maker"));
+    EXPECT_EQ(*demo.need<std::string>("maker"), "made");
+    EXPECT_FALSE(demo.need<int>("maker")) << "of another type";
+    EXPECT_FALSE(demo.own<std::string>()) << "it made nothing";
+    demo.enter(stranger);
+    EXPECT_FALSE(demo.need<std::string>("maker")) << "not among its needs";
+    EXPECT_TRUE(demo.has("maker"));
 }
 
 TEST(DemoMessagingDirectory, OnlyThePeersPictureAddressesAreRewritten)

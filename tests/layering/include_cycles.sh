@@ -15,7 +15,7 @@ edges=$(mktemp)
 files=$(mktemp)
 trap 'rm -f "$edges" "$files"' EXIT
 roots=()
-for top in firna platform vistrel tools; do
+for top in api firna platform vistrel tools; do
     [ -d "$top" ] && roots+=("$top")
 done
 # One pass over every source: each edge with the first include that makes it.

@@ -28,6 +28,29 @@ set_tests_properties(callback_styles_refused PROPERTIES
 firna_test_labels(callback_styles program)
 firna_test_labels(callback_styles_refused program)
 
+# Every paged list is made by the list kit: the tree makes and wires no pager by hand, and the
+# fixture shows the check fails on a screen that does, naming each line, and leaves alone a list
+# made by the kit and the kit itself.
+add_test(NAME paged_lists COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/paged_lists.sh ${PROJECT_SOURCE_DIR})
+add_test(NAME paged_lists_refused COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/paged_lists.sh ${CMAKE_CURRENT_LIST_DIR}/fixture/pagers)
+set_tests_properties(paged_lists_refused PROPERTIES
+    PASS_REGULAR_EXPRESSION "firna/room/HandList.cpp:4:.*NetPager::create.*firna/room/HandList.cpp:5:.*setFooterState"
+    FAIL_REGULAR_EXPRESSION "KitList.cpp|FNListKit.cpp|every paged list")
+firna_test_labels(paged_lists program)
+firna_test_labels(paged_lists_refused program)
+
+# The API's paths are written in their one list (api/Paths.h) alone, in the app and the demo
+# server; the fixture shows the check names each text of a path in the code, as the list writes it
+# and under the API's root, and passes over comments, a path in a longer text and the city list's
+# file name.
+add_test(NAME api_paths COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/api_paths.sh ${PROJECT_SOURCE_DIR})
+add_test(NAME api_paths_refused COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/api_paths.sh ${CMAKE_CURRENT_LIST_DIR}/fixture/apipaths)
+set_tests_properties(api_paths_refused PROPERTIES
+    PASS_REGULAR_EXPRESSION "firna/room/Screen.cpp:5: \"circle/find\"\ntools/server/Service.cpp:4: \"/app/circle/find\"\ntools/server/Service.cpp:5: \"/app/login/getCode\"\n"
+    FAIL_REGULAR_EXPRESSION "Screen.cpp:[1-46]:|Service.cpp:[1-36-9]:|alone")
+firna_test_labels(api_paths program)
+firna_test_labels(api_paths_refused program)
+
 # The source lists' checks (cmake/SourceLists.cmake) over fixture/lists: a suite whose list names
 # both its sources passes; a source no list names fails the configure, named alone (the data/ and
 # fixture/ files beside it are no sources); a list that is missing fails it, named with its lister.

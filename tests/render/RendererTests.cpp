@@ -14,6 +14,7 @@
 #include "platform/ui/Switch.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextMetrics.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 
@@ -242,6 +243,23 @@ TEST(Renderer, EmojiAreDrawnInColourFromTheEmojiFace)
     EXPECT_LE(maxX / p.scale(), 41);
     EXPECT_GT((maxX - minX) / p.scale(), 12);
     EXPECT_NEAR((minY + maxY) / 2.0 / p.scale(), 20, 4) << "on the line, not above or below it";
+}
+
+// Emoji of the symbol blocks (with or without the emoji variation selector) are measured as wide
+// as they are drawn, so what is laid out after them (a name's gender mark, a bubble's edge) is not
+// drawn over them.
+TEST(Renderer, SymbolEmojiAreMeasuredAsWideAsTheyAreDrawn)
+{
+    render::Picture probe(10, 10);
+    cairo_t* cr = cairo_create(probe.surface());
+    render::TextPainter painter(cr);
+    const ui::Font font = ui::Font::system(20);
+    for (const char* text : { "⛷️", "❄️", "❄", "☀️", "⭐", "✅", "⌚", "▶️", "飞狐⛷️❄️", "😀" }) {
+        const double drawn = painter.width(text, font), measured = ui::TextMetrics::width(text, font);
+        EXPECT_GE(measured, drawn - 1) << text << " is drawn wider than it is measured";
+        EXPECT_LE(measured, drawn + 4) << text;
+    }
+    cairo_destroy(cr);
 }
 
 struct Placement {

@@ -1,4 +1,6 @@
 #include "AppHarness.h"
+
+#include "FakeServer.h"
 #include "StandIns.h"
 
 #include "platform/sdk/player/Player.h"
@@ -138,18 +140,26 @@ bool ScreenDriver::showsToast(const std::string& text) const
     return false;
 }
 
-void AppHarness::waitForReplies()
+bool AppHarness::runUntilIdle(const std::function<bool()>& idle)
 {
     auto& loop = core::RunLoop::main();
     for (int round = 0; round < 20; ++round) {
         loop.runPending();
-        if (net::HttpClient::totalActiveCount() == 0) {
+        if (idle()) {
             loop.runPending();
-            if (net::HttpClient::totalActiveCount() == 0)
-                break;
+            if (idle())
+                return true;
         }
-        EXPECT_TRUE(loop.pumpUntil([] { return net::HttpClient::totalActiveCount() == 0; }, 20)) << "replies still in flight";
+        if (!loop.pumpUntil(idle, 20))
+            return false;
     }
+    return true;
+}
+
+void AppHarness::waitForReplies()
+{
+    EXPECT_TRUE(runUntilIdle([] { return net::HttpClient::totalActiveCount() == 0 && FakeServer::runningInFlight() == 0; }))
+        << "replies still in flight";
     settle();
     advance(0.3);
 }

@@ -54,6 +54,19 @@ public:
         return *screen;
     }
     void setRoot(std::shared_ptr<ui::ViewController> root);
+    // Makes a new T (configured first) the root of a new navigation stack, kept in `navigation`,
+    // that becomes the window's root, and loads it.
+    template <typename T>
+    std::shared_ptr<T> openInNavigation(std::shared_ptr<ui::NavigationController>& navigation, const std::function<void(T&)>& configure = {})
+    {
+        auto screen = std::make_shared<T>();
+        if (configure)
+            configure(*screen);
+        navigation = ui::NavigationController::create(screen);
+        setRoot(navigation);
+        settle();
+        return screen;
+    }
 
     // Time passes on the virtual clock; due work runs.
     void advance(double seconds) { time.advance(seconds); }
@@ -65,6 +78,9 @@ public:
     // Lets every request in flight be answered and its handler run (a bounded real-time wait),
     // then lets the loading indicator fade (0.3 s on the clock).
     void waitForReplies();
+    // Runs the main loop's work until `idle` (no reply in flight) holds after it, each wait
+    // bounded in real time; false when a bound passed first.
+    bool runUntilIdle(const std::function<bool()>& idle);
 
     std::string dump();
     const std::string& dataFolder() const { return data.path(); }

@@ -1,8 +1,11 @@
 #pragma once
 
-// Screen tests of the personal lists: the application harness (virtual clock, fresh data folder,
-// a key window), a loopback app server the app talks to, and waiting for the replies in flight.
+// Screen tests of the lists: the application harness (virtual clock, fresh data folder, a key
+// window), the app server the app talks to, and waiting for the replies in flight. The server is
+// the recording fake (ListsScreenTest); a test whose point is the server or the wire takes the
+// loopback server instead (ListsLoopbackTest).
 #include "AppHarness.h"
+#include "FakeServer.h"
 
 #include "firna/common/DSBaActivityView.h"
 #include "firna/net/NetRequestManager.h"
@@ -48,7 +51,8 @@ private:
     bool m_had = false;
 };
 
-class ListsScreenTest : public ::testing::Test {
+template <typename Server>
+class ListsScreenTestOn : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -83,28 +87,14 @@ protected:
     template <typename T>
     std::shared_ptr<T> open(std::function<void(T&)> configure = {})
     {
-        auto screen = std::make_shared<T>();
-        if (configure)
-            configure(*screen);
-        navigation = ui::NavigationController::create(screen);
-        app.setRoot(navigation);
-        app.settle();
-        return screen;
+        return app.openInNavigation<T>(navigation, configure);
     }
 
     // Lets every request in flight be answered and its handler run, then lets the loading
     // indicator fade (a quarter second on the clock).
     void waitForReplies()
     {
-        for (int round = 0; round < 20; ++round) {
-            core::RunLoop::main().runPending();
-            if (transfers() == 0) {
-                core::RunLoop::main().runPending();
-                if (transfers() == 0)
-                    break;
-            }
-            ASSERT_TRUE(core::RunLoop::main().pumpUntil([this] { return transfers() == 0; }, 20));
-        }
+        ASSERT_TRUE(app.runUntilIdle([this] { return transfers() == 0; }));
         app.advance(0.3);
         app.settle();
     }
@@ -112,7 +102,8 @@ protected:
     // Requests and uploads under way.
     size_t transfers() const
     {
-        return NetRequestManager::initHttpManager().activeCount() + (objectStore ? objectStore->http().activeCount() : 0);
+        return NetRequestManager::initHttpManager().activeCount() + (objectStore ? objectStore->http().activeCount() : 0)
+            + testing_support::inFlight(server);
     }
 
     // The JSON bodies of the requests to `path` ("/app/..."), in order.
@@ -129,10 +120,13 @@ protected:
     ListsBeijingTime zone;
     testing_support::AppHarness app;
     testing_support::ScreenDriver driver;
-    devserver::DevServer server;
+    Server server;
     std::shared_ptr<objectstore::Client> objectStore;
     std::shared_ptr<ui::NavigationController> navigation;
 };
+
+using ListsScreenTest = ListsScreenTestOn<testing_support::FakeServer>;
+using ListsLoopbackTest = ListsScreenTestOn<devserver::DevServer>;
 
 // {"status":200,"msg":"成功","data":{"list":rows,"total":..,"pages":..}}
 inline std::string pageReply(const core::Json& rows, int total = -1)

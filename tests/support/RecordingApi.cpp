@@ -1,7 +1,6 @@
 #include "RecordingApi.h"
 
-#include "firna/net/HttpApi.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetRequestManager.h"
 #include "platform/net/HttpClient.h"
 
@@ -12,7 +11,7 @@ namespace testing_support {
 std::shared_ptr<RecordingApi> RecordingApi::install()
 {
     auto api = std::make_shared<RecordingApi>();
-    NetApiManager::install(api);
+    ApiClients::handOver(api);
     return api;
 }
 
@@ -20,8 +19,10 @@ void RecordingApi::request(ApiRequest request, NetResponseHandle handle)
 {
     m_calls.push_back(Call { "request", request, 0, {} });
     std::string path = request.path;
-    // The entity the layer would send: it shows the loading indicator as a sent one does.
-    m_waiting.push_back({ std::move(path), HttpApi::entyFor(std::move(request), std::move(handle)) });
+    // Taken as the layer would send it: it shows the loading indicator as a sent one does, and
+    // offline it is answered at once.
+    if (auto taken = NetRequestManager::take(std::move(request), std::move(handle)))
+        m_waiting.push_back({ std::move(path), std::move(taken) });
 }
 
 void RecordingApi::uploadPicture(std::shared_ptr<const ui::Image> picture, UploadHandle handle)
@@ -45,6 +46,11 @@ void RecordingApi::uploadVideo(const std::string& fileUrl, UploadHandle handle)
 void RecordingApi::importImAccount(const std::string& userId, const std::string&, const std::string&, ImportHandle)
 {
     m_calls.push_back(Call { "importImAccount", {}, 0, userId });
+}
+
+void RecordingApi::fetchDocument(const std::string& address, size_t, DocumentHandle)
+{
+    m_calls.push_back(Call { "fetchDocument", {}, 0, address });
 }
 
 std::vector<ApiRequest> RecordingApi::requests(const std::string& path) const
@@ -88,7 +94,7 @@ bool RecordingApi::answer(const std::string& path, const std::string& body, int 
         result.error = net::HttpErrorKind::BadStatus;
         result.errorText = "status " + std::to_string(status);
     }
-    NetRequestManager::answer(one->enty, std::move(result));
+    NetRequestManager::answer(one->taken, std::move(result));
     return true;
 }
 
@@ -105,7 +111,7 @@ bool RecordingApi::failTransfer(const std::string& path)
     net::HttpResult result;
     result.error = net::HttpErrorKind::Network;
     result.errorText = "no connection";
-    NetRequestManager::answer(one->enty, std::move(result));
+    NetRequestManager::answer(one->taken, std::move(result));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "firna/net/Api.h"
+#include "firna/net/NetRequestManager.h"
 
 #include <memory>
 #include <optional>
@@ -10,7 +11,7 @@
 namespace testing_support {
 
 // A fake of the app's servers that a test installs in place of the one over HTTP
-// (RecordingApi::install; resetStandIns puts the app's back): every call a screen makes is
+// (RecordingApi::install hands the screens clients made on it; resetStandIns puts the app's back): every call a screen makes is
 // recorded, and answered only when the test says. A request's answer goes through the request
 // layer's own handling (NetRequestManager::answer), so the screen's handler gets what it would get
 // of the same reply from the server: decoded, normalised, an expired sign-in ended, and the
@@ -18,13 +19,13 @@ namespace testing_support {
 class RecordingApi : public Api {
 public:
     struct Call {
-        std::string kind; // "request", "uploadPicture", "uploadPictures", "uploadVideo", "importImAccount"
+        std::string kind; // "request", "uploadPicture", "uploadPictures", "uploadVideo", "importImAccount", "fetchDocument"
         ApiRequest request; // a request's; an upload's or an import's path and params stay empty
         size_t pictures = 0; // the pictures an upload carries
-        std::string subject; // the video's address, the imported user's id
+        std::string subject; // the video's address, the imported user's id, the document's address
     };
 
-    // Makes one and installs it in the facade.
+    // Makes one and hands the screens clients made on it.
     static std::shared_ptr<RecordingApi> install();
 
     void request(ApiRequest request, NetResponseHandle handle) override;
@@ -33,6 +34,7 @@ public:
     void uploadVideo(const std::string& fileUrl, UploadHandle handle) override;
     void importImAccount(const std::string& userId, const std::string& userName, const std::string& userUrl,
         ImportHandle handle) override;
+    void fetchDocument(const std::string& address, size_t maxBytes, DocumentHandle handle) override;
 
     // Every call, in the order made.
     const std::vector<Call>& calls() const { return m_calls; }
@@ -54,7 +56,7 @@ public:
 private:
     struct Waiting {
         std::string path;
-        std::shared_ptr<NetRequestEnty> enty;
+        std::shared_ptr<NetRequestManager::Taken> taken;
     };
     std::optional<Waiting> take(const std::string& path);
 

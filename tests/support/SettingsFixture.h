@@ -5,6 +5,7 @@
 // server the app talks to, and waiting for the replies in flight.
 #include "AppHarness.h"
 
+#include "FakeServer.h"
 #include "firna/common/DSBaActivityView.h"
 #include "firna/net/NetRequestManager.h"
 #include "platform/core/RunLoop.h"
@@ -35,7 +36,7 @@ protected:
     {
         server.release();
         server.stop();
-        core::RunLoop::main().pumpUntil([] { return NetRequestManager::initHttpManager().activeCount() == 0; }, 20);
+        core::RunLoop::main().pumpUntil([this] { return NetRequestManager::initHttpManager().activeCount() == 0 && testing_support::inFlight(server) == 0; }, 20);
         core::RunLoop::main().runPending();
         DSBaActivityView::reset();
         core::Settings::clear("FIRNA_SERVER_URL");
@@ -48,13 +49,7 @@ protected:
     template <typename T>
     std::shared_ptr<T> open(std::function<void(T&)> configure = {})
     {
-        auto screen = std::make_shared<T>();
-        if (configure)
-            configure(*screen);
-        navigation = ui::NavigationController::create(screen);
-        app.setRoot(navigation);
-        app.settle();
-        return screen;
+        return app.openInNavigation<T>(navigation, configure);
     }
 
     // Lets every request in flight be answered and its handler run, then lets the loading
@@ -62,15 +57,8 @@ protected:
     void waitForReplies(double fade = 0.3)
     {
         auto& http = NetRequestManager::initHttpManager();
-        for (int round = 0; round < 20; ++round) {
-            core::RunLoop::main().runPending();
-            if (http.activeCount() == 0) {
-                core::RunLoop::main().runPending();
-                if (http.activeCount() == 0)
-                    break;
-            }
-            ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return http.activeCount() == 0; }, 20));
-        }
+        auto idle = [&] { return http.activeCount() == 0 && testing_support::inFlight(server) == 0; };
+        ASSERT_TRUE(app.runUntilIdle(idle));
         if (fade > 0)
             app.advance(fade);
         app.settle();
@@ -89,7 +77,7 @@ protected:
 
     testing_support::AppHarness app;
     testing_support::ScreenDriver driver;
-    devserver::DevServer server;
+    testing_support::FakeServer server;
     std::shared_ptr<ui::NavigationController> navigation;
 };
 

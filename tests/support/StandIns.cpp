@@ -1,5 +1,7 @@
 #include "StandIns.h"
 
+#include "FakeServer.h"
+
 #include "firna/app/AppServices.h"
 #include "firna/common/DSBaActivityView.h"
 #include "firna/common/FNWeChatOpenIdExchange.h"
@@ -49,6 +51,7 @@ void resetStandIns()
     FNWeChatOpenIdExchange::install(nullptr);
     NetRequestManager::installAppHooks({});
     app_services::install();
+    FakeServer::handOverRunning();
     net::Reachability::shared().reset();
     DSBaActivityView::reset();
     loc::PositionSource::reset();

@@ -6,7 +6,8 @@ namespace testing_support {
 // vendors' SDKs (messaging, chat kit, map privacy, analytics, push and its notification centre,
 // WeChat, one-click sign-in, the camera and the photo library), the app's own services (tools,
 // the messaging signature, the WeChat openid exchange, the request layer's hooks, the app's
-// services (the API the facade sends to, the floors' feedback), the album
+// services (the API the clients send to, a running FakeServer left the app's server; the floors'
+// feedback), the album
 // picker's items), the network's reachability, the loading indicator, positions, places, the
 // screen recorder, the simulated Bluetooth radio, the keyboards, the animation history and the
 // image cache.

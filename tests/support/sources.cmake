@@ -3,6 +3,7 @@ target_sources(testsupport PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/AppHarness.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StandIns.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RecordingApi.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FakeServer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/QRPictures.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TestMovies.cpp
 )

@@ -1,13 +1,18 @@
 #include "tools/devserver/CircleService.h"
 
+#include "tools/devserver/ApiRoutes.h"
 #include "tools/devserver/CircleState.h"
+#include "tools/devserver/DemoModule.h"
 #include "tools/devserver/DemoState.h"
+#include "tools/devserver/DemoUserServices.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/Replies.h"
+#include "tools/devserver/TeamService.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -81,26 +86,26 @@ std::shared_ptr<CircleService> CircleService::create(const std::string& document
 void CircleService::install(DevServer& server)
 {
     auto state = m_state;
-    server.respond("POST", "/app/circle/find", [state](const RecordedRequest& r) { return state->find(r.json()); });
-    server.respond("POST", "/app/circle/insert", [state](const RecordedRequest& r) { return state->changed(state->insertPost(r.json())); });
-    server.respond("GET", "/app/circle/love", [state](const RecordedRequest& r) { return state->changed(state->love(r.queryValue("id"))); });
+    server.respond(api_routes::circleFind, [state](const RecordedRequest& r) { return state->find(r.json()); });
+    server.respond(api_routes::circleInsert, [state](const RecordedRequest& r) { return state->changed(state->insertPost(r.json())); });
+    server.respond(api_routes::circleLove, [state](const RecordedRequest& r) { return state->changed(state->love(r.queryValue("id"))); });
     {
         std::lock_guard lock(state->mutex);
         state->host = &server;
         state->dropLists(std::nullopt); // their upload addresses are under the new root
     }
-    server.respond("POST", "/app/circle/findOne", [state](const RecordedRequest& r) { return state->findOne(r.json()); });
-    server.respond("POST", "/app/circle/findCollection", [state](const RecordedRequest& r) { return state->ownList(r.json(), State::Own::Favourites); });
-    server.respond("POST", "/app/circle/findLove", [state](const RecordedRequest& r) { return state->ownList(r.json(), State::Own::Liked); });
-    server.respond("POST", "/app/circle/findRecord", [state](const RecordedRequest& r) { return state->ownList(r.json(), State::Own::Viewed); });
-    server.respond("POST", "/app/circle/deleted", [state](const RecordedRequest& r) { return state->changed(state->deletePost(r.json())); });
-    server.respond("GET", "/app/circle/collection", [state](const RecordedRequest& r) { return state->changed(state->collect(r.queryValue("id"))); });
-    server.respond("POST", "/app/userPublicity/publicity", [state](const RecordedRequest& r) { return state->changed(state->follow(r.json())); });
-    server.respond("POST", "/app/userPublicity/findList", [state](const RecordedRequest& r) { return state->publicityList(r.json()); });
-    server.respond("GET", "/app/circle/commentsFind", [state](const RecordedRequest& r) { return state->findComments(r.queryValue("id"), r.header("If-None-Match"), r.header("A-IM")); });
-    server.respond("POST", "/app/circle/commentsInsert", [state](const RecordedRequest& r) { return state->changed(state->insertComment(r.json())); });
-    server.respond("POST", "/app/circle/commentsLove", [state](const RecordedRequest& r) { return state->changed(state->loveComment(r.json())); });
-    server.respond("POST", "/app/circle/commentsDelete", [state](const RecordedRequest& r) { return state->changed(state->deleteComment(r.json())); });
+    server.respond(api_routes::circleFindOne, [state](const RecordedRequest& r) { return state->findOne(r.json()); });
+    server.respond(api_routes::circleFindCollection, [state](const RecordedRequest& r) { return state->ownList(r.json(), State::Own::Favourites); });
+    server.respond(api_routes::circleFindLove, [state](const RecordedRequest& r) { return state->ownList(r.json(), State::Own::Liked); });
+    server.respond(api_routes::circleFindRecord, [state](const RecordedRequest& r) { return state->ownList(r.json(), State::Own::Viewed); });
+    server.respond(api_routes::circleDeleted, [state](const RecordedRequest& r) { return state->changed(state->deletePost(r.json())); });
+    server.respond(api_routes::circleCollection, [state](const RecordedRequest& r) { return state->changed(state->collect(r.queryValue("id"))); });
+    server.respond(api_routes::userPublicityPublicity, [state](const RecordedRequest& r) { return state->changed(state->follow(r.json())); });
+    server.respond(api_routes::userPublicityFindList, [state](const RecordedRequest& r) { return state->publicityList(r.json()); });
+    server.respond(api_routes::circleCommentsFind, [state](const RecordedRequest& r) { return state->findComments(r.queryValue("id"), r.header("If-None-Match"), r.header("A-IM")); });
+    server.respond(api_routes::circleCommentsInsert, [state](const RecordedRequest& r) { return state->changed(state->insertComment(r.json())); });
+    server.respond(api_routes::circleCommentsLove, [state](const RecordedRequest& r) { return state->changed(state->loveComment(r.json())); });
+    server.respond(api_routes::circleCommentsDelete, [state](const RecordedRequest& r) { return state->changed(state->deleteComment(r.json())); });
 }
 
 bool CircleService::installOwnProfile(DevServer& server, const std::string& profileDocument, std::function<nlohmann::json()> extras)
@@ -109,7 +114,7 @@ bool CircleService::installOwnProfile(DevServer& server, const std::string& prof
     if (!reply.is_object() || !reply.contains("data") || !reply["data"].is_object())
         return false;
     auto state = m_state;
-    server.respond("POST", "/app/user/getUserInfo", [state, reply, extras](const RecordedRequest& r) {
+    server.respond(api_routes::userGetUserInfo, [state, reply, extras](const RecordedRequest& r) {
         nlohmann::json out = reply;
         if (extras) {
             const nlohmann::json more = extras();
@@ -285,6 +290,61 @@ void CircleService::keepIn(DemoState& kept)
         journal.lazy = part == State::Viewed;
         kept.addJournal(name, std::move(journal));
     }
+}
+
+// The circle, and the user's own home page that lists the user's posts of it: its skiing days are
+// the ski records', its name, picture, signature and sex the profile's. The peers' profiles carry
+// their circle posts and the follow state; the user's posts and comments carry the name and
+// picture the profile holds. Kept in its three sections (keepIn).
+DemoModule circleModule()
+{
+    DemoModule module;
+    module.name = "circle";
+    module.file = "circle.json";
+    module.needs = { "ski records", "account", "teams" };
+    module.keeps = { "circle", "circle-comments", "circle-viewed" };
+    module.make = [](DemoModuleContext& demo) -> std::optional<std::string> {
+        if (auto why = makeFromDocument<CircleService>(demo, "circle.json", CircleService::create))
+            return why;
+        auto extras = [records = demo.need<SkiRecordService>("ski records"), account = demo.need<AccountService>("account")]() -> nlohmann::json {
+            nlohmann::json more = nlohmann::json::object();
+            if (records)
+                more["skill"] = records->totals().value("day", nlohmann::json(0));
+            if (account) {
+                const auto own = account->profile();
+                for (const char* key : { "name", "avatar", "signature" })
+                    more[key] = own.contains(key) && own[key].is_string() ? own[key] : nlohmann::json("");
+                const auto sex = own.contains("sex") ? own["sex"] : nlohmann::json();
+                more["sex"] = sex.is_number_integer() ? sex.get<int64_t>() : sex.is_string() ? std::atoll(sex.get<std::string>().c_str())
+                                                                                             : 0;
+            }
+            return more;
+        };
+        auto profile = demo.read(api_routes::userGetUserInfo.document());
+        if (!profile || !demo.own<CircleService>()->installOwnProfile(demo.server(), *profile, extras))
+            demo.note("warning: the demo user's home page lists no posts (" + api_routes::userGetUserInfo.document() + " cannot be read)");
+        return std::nullopt;
+    };
+    module.link = [](DemoModuleContext& demo) {
+        auto circle = demo.own<CircleService>();
+        auto teams = demo.need<TeamService>("teams");
+        if (teams)
+            teams->setProfileExtras([circle](const std::string& uid, const nlohmann::json& body) { return circle->profileExtras(uid, body); });
+        if (auto account = demo.need<AccountService>("account"))
+            account->setOnProfileChanged([circle, teams](const nlohmann::json& own) {
+                circle->setOwnNameAndAvatar(recordText(own, "name"), recordText(own, "avatar"));
+                if (teams)
+                    teams->setUserProfile(recordText(own, "userUid"), own);
+            });
+    };
+    module.keep = [](DemoModuleContext& demo, DemoState& state) { demo.own<CircleService>()->keepIn(state); };
+    module.restored = [](DemoModuleContext& demo) {
+        if (auto account = demo.need<AccountService>("account")) {
+            const auto own = account->profile();
+            demo.own<CircleService>()->setOwnNameAndAvatar(recordText(own, "name"), recordText(own, "avatar"));
+        }
+    };
+    return module;
 }
 
 }

@@ -3,7 +3,11 @@
 #include "platform/core/Calendar.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DateFormatter.h"
+#include "tools/devserver/ApiRoutes.h"
+#include "tools/devserver/DemoModule.h"
+#include "tools/devserver/DemoUserServices.h"
 #include "tools/devserver/DevServer.h"
+#include "tools/devserver/PersonaService.h"
 #include "tools/devserver/Replies.h"
 
 #include <nlohmann/json.hpp>
@@ -928,41 +932,41 @@ nlohmann::json CourseService::income() const
 void CourseService::install(DevServer& server)
 {
     auto state = m_state;
-    server.respond("POST", "/app/serveRole/findOne", [state](const RecordedRequest& r) { return state->findOne(r.json()); });
-    server.respond("POST", "/app/serveRole/insert", [state](const RecordedRequest& r) { return state->insert(r.json()); });
-    server.respond("POST", "/app/serveRole/modify", [state](const RecordedRequest& r) { return state->modify(r.json()); });
-    server.respond("POST", "/app/serveRole/deleted", [state](const RecordedRequest& r) { return state->remove(r.json()); });
-    server.respond("POST", "/app/serveRole/find", [state](const RecordedRequest& r) { return state->findCourses(r.json()); });
-    server.respond("POST", "/app/serveOrder/find", [state](const RecordedRequest& r) { return state->findOrders(r.json()); });
-    server.respond("POST", "/app/serveRole/insertTalent", [state](const RecordedRequest& r) { return state->insertTalent(r.json()); });
-    server.respond("POST", "/app/serveRole/findList", [state](const RecordedRequest& r) { return state->findPosts(r.json(), state->me); });
-    server.respond("POST", "/app/serveRole/findListAll", [state](const RecordedRequest& r) {
+    server.respond(api_routes::serveRoleFindOne, [state](const RecordedRequest& r) { return state->findOne(r.json()); });
+    server.respond(api_routes::serveRoleInsert, [state](const RecordedRequest& r) { return state->insert(r.json()); });
+    server.respond(api_routes::serveRoleModify, [state](const RecordedRequest& r) { return state->modify(r.json()); });
+    server.respond(api_routes::serveRoleDeleted, [state](const RecordedRequest& r) { return state->remove(r.json()); });
+    server.respond(api_routes::serveRoleFind, [state](const RecordedRequest& r) { return state->findCourses(r.json()); });
+    server.respond(api_routes::serveOrderFind, [state](const RecordedRequest& r) { return state->findOrders(r.json()); });
+    server.respond(api_routes::serveRoleInsertTalent, [state](const RecordedRequest& r) { return state->insertTalent(r.json()); });
+    server.respond(api_routes::serveRoleFindList, [state](const RecordedRequest& r) { return state->findPosts(r.json(), state->me); });
+    server.respond(api_routes::serveRoleFindListAll, [state](const RecordedRequest& r) {
         const auto body = r.json();
         return state->findPosts(body, fieldText(dataOf(body), "userUid"));
     });
-    server.respond("POST", "/app/serveRole/findDetail", [state](const RecordedRequest& r) { return state->findDetail(r.json()); });
-    server.respond("POST", "/app/userPersonaInfo/findOne", [state](const RecordedRequest& r) { return state->findCoach(r.json()); });
-    server.respond("POST", "/app/serveRole/findServeList", [state](const RecordedRequest& r) { return state->coachCourses(r.json()); });
-    server.respond("POST", "/app/serveOrder/findList", [state](const RecordedRequest& r) { return state->coachEvaluations(r.json()); });
-    server.respond("POST", "/app/serveRole/findOneDetail", [state](const RecordedRequest& r) { return state->courseDetail(r.json()); });
-    server.respond("POST", "/app/wxPay/wxCreateOrder", [state](const RecordedRequest& r) { return state->createOrder(r.json()); });
-    server.respond("POST", "/app/serveOrder/userList", [state](const RecordedRequest& r) { return state->userOrders(r.json()); });
-    server.respond("POST", "/app/serveOrder/cancel", [state](const RecordedRequest& r) { return state->cancelOrder(r.json()); });
-    server.respond("POST", "/app/serveOrder/finish", [state](const RecordedRequest& r) { return state->finishOrder(r.json()); });
-    server.respond("POST", "/app/userPersonaInfo/findList", [state](const RecordedRequest& r) { return state->lobbyCoaches(r.json(), false); });
-    server.respond("POST", "/app/userPersonaInfo/matching", [state](const RecordedRequest& r) { return state->lobbyCoaches(r.json(), true); });
-    server.respond("POST", "/app/serveRole/findListServeRole", [state](const RecordedRequest& r) { return state->lobbyPosts(r.json(), false); });
-    server.respond("POST", "/app/serveRole/matching", [state](const RecordedRequest& r) { return state->lobbyPosts(r.json(), true); });
-    server.respond("POST", "/app/serveOrder/countUserOrder", [state](const RecordedRequest&) { return state->countUserOrders(); });
-    server.respond("POST", "/app/user/getUserGpsData", [state](const RecordedRequest&) { return state->preferences(); });
-    server.respond("POST", "/app/user/setUserGpsStatus", [state](const RecordedRequest& r) { return state->togglePreference(r.json()); });
-    server.respond("POST", "/app/serveRole/setStatus", [state](const RecordedRequest&) { return state->subscribeNow(); });
+    server.respond(api_routes::serveRoleFindDetail, [state](const RecordedRequest& r) { return state->findDetail(r.json()); });
+    server.respond(api_routes::userPersonaInfoFindOne, [state](const RecordedRequest& r) { return state->findCoach(r.json()); });
+    server.respond(api_routes::serveRoleFindServeList, [state](const RecordedRequest& r) { return state->coachCourses(r.json()); });
+    server.respond(api_routes::serveOrderFindList, [state](const RecordedRequest& r) { return state->coachEvaluations(r.json()); });
+    server.respond(api_routes::serveRoleFindOneDetail, [state](const RecordedRequest& r) { return state->courseDetail(r.json()); });
+    server.respond(api_routes::wxPayWxCreateOrder, [state](const RecordedRequest& r) { return state->createOrder(r.json()); });
+    server.respond(api_routes::serveOrderUserList, [state](const RecordedRequest& r) { return state->userOrders(r.json()); });
+    server.respond(api_routes::serveOrderCancel, [state](const RecordedRequest& r) { return state->cancelOrder(r.json()); });
+    server.respond(api_routes::serveOrderFinish, [state](const RecordedRequest& r) { return state->finishOrder(r.json()); });
+    server.respond(api_routes::userPersonaInfoFindList, [state](const RecordedRequest& r) { return state->lobbyCoaches(r.json(), false); });
+    server.respond(api_routes::userPersonaInfoMatching, [state](const RecordedRequest& r) { return state->lobbyCoaches(r.json(), true); });
+    server.respond(api_routes::serveRoleFindListServeRole, [state](const RecordedRequest& r) { return state->lobbyPosts(r.json(), false); });
+    server.respond(api_routes::serveRoleMatching, [state](const RecordedRequest& r) { return state->lobbyPosts(r.json(), true); });
+    server.respond(api_routes::serveOrderCountUserOrder, [state](const RecordedRequest&) { return state->countUserOrders(); });
+    server.respond(api_routes::userGetUserGpsData, [state](const RecordedRequest&) { return state->preferences(); });
+    server.respond(api_routes::userSetUserGpsStatus, [state](const RecordedRequest& r) { return state->togglePreference(r.json()); });
+    server.respond(api_routes::serveRoleSetStatus, [state](const RecordedRequest&) { return state->subscribeNow(); });
     // The subscription mode's page lies on this server (the runner serves it).
     DevServer* host = &server;
-    server.respond("POST", "/app/agreement/findOneMode", [host](const RecordedRequest&) {
+    server.respond(api_routes::agreementFindOneMode, [host](const RecordedRequest&) {
         return answer(200, "成功", { { "subscriptionMode", host->baseUrl() + "/service/subscription.html" } });
     });
-    server.respond("POST", "/app/userPersonaInfo/findOneTalent", [state](const RecordedRequest& r) { return state->findTalent(r.json()); });
+    server.respond(api_routes::userPersonaInfoFindOneTalent, [state](const RecordedRequest& r) { return state->findTalent(r.json()); });
 }
 
 nlohmann::json CourseService::saveState() const
@@ -995,6 +999,35 @@ bool CourseService::restoreState(const nlohmann::json& state, bool apply)
     } catch (const nlohmann::json::exception&) {
         return false;
     }
+}
+
+// The courses, talent posts and service orders, made from the resort list and courses.json. The
+// demo coaches' pages list the certificates their cards count; the signed-in coach shows as their
+// persona record says, with their own certificates; the wallet's income is the coach's completed
+// orders; the user's bookings carry their phone, their ratings their name and picture.
+DemoModule coursesModule()
+{
+    DemoModule module;
+    module.name = "courses";
+    module.file = "courses.json";
+    module.needs = { "persona", "account" };
+    module.keeps = { "courses" };
+    module.make = [](DemoModuleContext& demo) {
+        return makeFromDocuments<CourseService>(demo, { api_routes::snowResortsFind.document(), "courses.json" },
+            [](const std::vector<std::string>& texts, std::string* error) { return CourseService::create(texts[0], texts[1], error); });
+    };
+    module.link = [](DemoModuleContext& demo) {
+        auto courses = demo.own<CourseService>();
+        if (auto persona = demo.need<PersonaService>("persona")) {
+            persona->setOthersCertificates([courses](const std::string& uid) { return courses->certificatesOf(uid); });
+            courses->setOwnCoach([persona] { return persona->ownRecord(); });
+            persona->setIncome([courses] { return courses->income(); });
+        }
+        if (auto account = demo.need<AccountService>("account"))
+            courses->setOwnProfile([account] { return account->profile(); });
+    };
+    module.keep = keptWhole<CourseService>();
+    return module;
 }
 
 }

@@ -1,6 +1,9 @@
 #include "tools/devserver/DemoListServices.h"
 
 #include "platform/core/Json.h"
+#include "tools/devserver/ApiRoutes.h"
+#include "tools/devserver/DemoModule.h"
+#include "tools/devserver/DemoUserServices.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/Replies.h"
 
@@ -8,6 +11,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -47,6 +51,20 @@ namespace {
 
 // --- Help pages
 
+namespace {
+
+    // The help document's lists, each with the routes that list it and answer one of its items
+    // (by any method: an item is asked for by its id in a JSON body or in the query).
+    struct HelpKind {
+        const char* list;
+        const ApiRoute& find;
+        const ApiRoute& findOne;
+    };
+    const HelpKind kHelpKinds[] = { { "useTutorial", api_routes::useTutorialFind, api_routes::useTutorialFindOne },
+        { "serveExplain", api_routes::serveExplainFind, api_routes::serveExplainFindOne } };
+
+}
+
 struct HelpTextService::State {
     std::map<std::string, std::vector<nlohmann::json>> items; // by kind, in the document's order
 };
@@ -55,7 +73,8 @@ std::shared_ptr<HelpTextService> HelpTextService::create(const std::string& docu
 {
     const auto doc = core::parseJson(document).value_or(core::Json());
     auto state = std::make_shared<State>();
-    for (const char* kind : { "useTutorial", "serveExplain" }) {
+    for (const HelpKind& help : kHelpKinds) {
+        const std::string kind = help.list;
         const auto list = doc.is_object() ? doc.value(kind, nlohmann::json()) : nlohmann::json();
         if (!list.is_array()) {
             failWith(error, "the help document has no useTutorial and serveExplain lists");
@@ -77,9 +96,9 @@ std::shared_ptr<HelpTextService> HelpTextService::create(const std::string& docu
 void HelpTextService::install(DevServer& server)
 {
     auto state = m_state;
-    for (const auto& [kind, items] : state->items) {
-        const std::vector<nlohmann::json>* rows = &items;
-        server.respond("*", "/app/" + kind + "/find", [state, rows](const RecordedRequest& request) {
+    for (const HelpKind& help : kHelpKinds) {
+        const std::vector<nlohmann::json>* rows = &state->items.at(help.list);
+        server.respond("*", help.find, [state, rows](const RecordedRequest& request) {
             std::vector<nlohmann::json> list;
             for (auto row : *rows) {
                 row.erase("content");
@@ -87,7 +106,7 @@ void HelpTextService::install(DevServer& server)
             }
             return listPage(request.json(), list);
         });
-        server.respond("*", "/app/" + kind + "/findOne", [state, rows](const RecordedRequest& request) {
+        server.respond("*", help.findOne, [state, rows](const RecordedRequest& request) {
             const auto body = request.json();
             const std::string id = body.is_object() ? fieldText(body, "id") : request.queryValue("id");
             auto item = std::find_if(rows->begin(), rows->end(), [&](const nlohmann::json& row) { return fieldText(row, "id") == id; });
@@ -133,7 +152,7 @@ void LeaderboardService::setOwnProfile(std::function<nlohmann::json()> profile) 
 void LeaderboardService::install(DevServer& server)
 {
     auto state = m_state;
-    server.respond("POST", "/app/userSkiingRecord/top", [state, ownProfile = m_ownProfile](const RecordedRequest& request) {
+    server.respond(api_routes::userSkiingRecordTop, [state, ownProfile = m_ownProfile](const RecordedRequest& request) {
         const auto body = request.json();
         auto board = state->boards.find(fieldIntegerOr(body, "date", 1));
         if (board == state->boards.end())
@@ -205,7 +224,7 @@ std::shared_ptr<LitFieldService> LitFieldService::create(const std::string& litD
 void LitFieldService::install(DevServer& server)
 {
     auto state = m_state;
-    server.respond("POST", "/app/userSnow/find", [state](const RecordedRequest& request) {
+    server.respond(api_routes::userSnowFind, [state](const RecordedRequest& request) {
         const auto body = request.json();
         const auto filter = listFilter(body);
         const std::string name = fieldText(filter, "name");
@@ -241,7 +260,7 @@ std::shared_ptr<MarketPointService> MarketPointService::create(const std::string
 void MarketPointService::install(DevServer& server)
 {
     auto state = m_state;
-    server.respond("GET", "/app/markerPoints/getMarkerPointsList", [state](const RecordedRequest& request) {
+    server.respond(api_routes::markerPointsGetMarkerPointsList, [state](const RecordedRequest& request) {
         const std::string resort = request.queryValue("id");
         nlohmann::json points = nlohmann::json::array();
         for (const auto& point : state->points)
@@ -276,7 +295,7 @@ std::shared_ptr<ResortListService> ResortListService::create(const std::string& 
 void ResortListService::install(DevServer& server)
 {
     auto state = m_state;
-    server.respond("POST", "/app/snowResorts/find", [state](const RecordedRequest& request) {
+    server.respond(api_routes::snowResortsFind, [state](const RecordedRequest& request) {
         const auto body = request.json();
         const std::string name = fieldText(listFilter(body), "name");
         std::vector<nlohmann::json> rows;
@@ -285,7 +304,7 @@ void ResortListService::install(DevServer& server)
                 rows.push_back(resort);
         return listPage(body, rows);
     });
-    server.respond("GET", "/app/snowResorts/getSnowByCity", [state](const RecordedRequest& request) {
+    server.respond(api_routes::snowResortsGetSnowByCity, [state](const RecordedRequest& request) {
         const std::string city = request.queryValue("cityName");
         nlohmann::json rows = nlohmann::json::array();
         for (const auto& resort : state->resorts) {
@@ -331,21 +350,44 @@ void installDemoLists(DevServer& server, const std::string& demoDir, std::ostrea
         service->install(server);
     } else
         warn("leaderboards", "leaderboard.json", boards.has_value());
-    const auto lit = readDocument(demoDir + "/app/userSnow/find.json");
-    const auto resorts = readDocument(demoDir + "/app/snowResorts/find.json");
+    const auto lit = readDocument(demoDir + "/" + api_routes::userSnowFind.document());
+    const auto resorts = readDocument(demoDir + "/" + api_routes::snowResortsFind.document());
     if (auto service = lit && resorts ? LitFieldService::create(*lit, *resorts, &error) : nullptr)
         service->install(server);
     else
-        warn("lit snow fields", "app/userSnow/find.json", lit && resorts);
-    const auto points = readDocument(demoDir + "/app/markerPoints/getMarkerPointsList.GET.json");
+        warn("lit snow fields", api_routes::userSnowFind.document(), lit && resorts);
+    const auto points = readDocument(demoDir + "/" + api_routes::markerPointsGetMarkerPointsList.document(".GET.json"));
     if (auto service = points ? MarketPointService::create(*points, &error) : nullptr)
         service->install(server);
     else
-        warn("market points", "app/markerPoints/getMarkerPointsList.GET.json", points.has_value());
+        warn("market points", api_routes::markerPointsGetMarkerPointsList.document(".GET.json"), points.has_value());
     if (auto service = resorts ? ResortListService::create(*resorts, &error) : nullptr)
         service->install(server);
     else
-        warn("resorts", "app/snowResorts/find.json", resorts.has_value());
+        warn("resorts", api_routes::snowResortsFind.document(), resorts.has_value());
+}
+
+// The help pages, the leaderboards, the lit snow fields, the market points and the resorts answer
+// what a request asks for (an id, a period, lit or not, a resort); the leaderboards show the demo
+// user as the account's profile says.
+DemoModule listsModule()
+{
+    DemoModule module;
+    module.name = "lists";
+    module.needs = { "account" };
+    module.make = [](DemoModuleContext& demo) -> std::optional<std::string> {
+        std::ostringstream warnings;
+        std::function<nlohmann::json()> profile;
+        if (auto account = demo.need<AccountService>("account"))
+            profile = [account] { return account->profile(); };
+        installDemoLists(demo.server(), demo.demoDir(), warnings, profile);
+        // Its lines name the program; the caller says that.
+        std::istringstream lines(warnings.str());
+        for (std::string line; std::getline(lines, line);)
+            demo.note(line.rfind("firnaApp: ", 0) == 0 ? line.substr(10) : line);
+        return std::nullopt;
+    };
+    return module;
 }
 
 }

@@ -1,6 +1,7 @@
 #include "tools/devserver/DemoMapService.h"
 
 #include "platform/core/Json.h"
+#include "tools/devserver/ApiRoutes.h"
 #include "tools/devserver/DemoMapLand.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/Replies.h"
@@ -12,13 +13,13 @@
 #include <cairo.h>
 #include <nlohmann/json.hpp>
 #include <png.h>
-#include <zlib.h>
 #include <sched.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <bit>
-#include <climits>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
@@ -1550,7 +1551,7 @@ void DemoMapService::install(DevServer& server)
         self->drawAround(parts[0], *z, *x, *y);
         return pngReply(std::move(*png));
     });
-    server.respond("POST", "/app/snowResorts/getName", [self](const RecordedRequest& request) {
+    server.respond(api_routes::snowResortsGetName, [self](const RecordedRequest& request) {
         auto body = request.json();
         auto latitude = degrees(body, "latitude"), longitude = degrees(body, "longitude");
         const Place* place = latitude && longitude ? self->nearest({ *latitude, *longitude }) : nullptr;
@@ -1561,7 +1562,7 @@ void DemoMapService::install(DevServer& server)
         std::snprintf(lon, sizeof lon, "%.4f", place->label.longitude);
         return answer(200, "成功", { { "id", place->id }, { "name", place->name }, { "address", place->address }, { "lat", lat }, { "lon", lon }, { "lin", "" } });
     });
-    server.respond("POST", "/app/snowResorts/getRoute", [self](const RecordedRequest& request) {
+    server.respond(api_routes::snowResortsGetRoute, [self](const RecordedRequest& request) {
         auto body = request.json();
         const Place* place = self->place(fieldText(body, "id"));
         return answer(200, "成功", place ? self->routesOf(*place) : std::string("[]"));

@@ -7,25 +7,17 @@
 #include "platform/core/Threads.h"
 #include "platform/net/HttpClient.h"
 #include "platform/storage/AtomicFile.h"
-#include "tools/devserver/CircleService.h"
-#include "tools/devserver/CourseService.h"
-#include "tools/devserver/DemoListServices.h"
-#include "tools/devserver/DemoMapService.h"
+#include "tools/devserver/ApiRoutes.h"
+#include "tools/devserver/DemoModule.h"
 #include "tools/devserver/DemoState.h"
-#include "tools/devserver/DemoUserServices.h"
 #include "tools/devserver/DevServer.h"
-#include "tools/devserver/PersonaService.h"
-#include "tools/devserver/SignInGate.h"
-#include "tools/devserver/TeamService.h"
 
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <mutex>
 #include <new>
-#include <sstream>
 #include <utility>
 
 #include <sys/prctl.h>
@@ -43,12 +35,6 @@ namespace {
 
     // The longest demo file served (a picture, the movie, a page); read from disk as it goes out.
     constexpr size_t kMaxDemoFileBytes = 256u * 1024 * 1024;
-
-    // A text field of a record (a profile, a message), "" when it holds none.
-    std::string ownText(const nlohmann::json& record, const char* key)
-    {
-        return record.is_object() && record.contains(key) && record[key].is_string() ? record[key].get<std::string>() : std::string();
-    }
 
     // 64 hexadecimal characters from the system's random source.
     std::string throwAwayKey() { return core::randomToken(32); }
@@ -93,11 +79,6 @@ namespace {
         {
             if (m_notes)
                 m_notes->push_back(std::move(text));
-        }
-        // A demo service that could not be made from its document.
-        void missing(const std::string& what, const std::string& file, const std::string& why) const
-        {
-            note("warning: no demo " + what + " (" + m_dir + "/" + file + ": " + why + ")");
         }
 
         // Serves the demo folder's `file` at `path`, read from disk at each request; false when
@@ -163,45 +144,12 @@ namespace {
                     if (entry.is_regular_file() && entry.path().extension() == ".png")
                         servePicture(std::string(folder) + "/" + entry.path().filename().string());
             }
-            for (const char* path : { "/app/agreement/findOne" }) {
-                if (auto document = read(std::string(path).substr(1) + ".json"))
-                    for (const char* method : { "GET", "POST" })
-                        m_server.reply(method, path, Reply::json(*document));
-            }
+            // The agreements' document, answered by either method.
+            if (auto document = read(api_routes::agreementFindOne.document()))
+                for (const char* method : { "GET", "POST" })
+                    m_server.reply(method, api_routes::agreementFindOne, Reply::json(*document));
             // The subscription mode's description, which the demo's "agreement/findOneMode" names.
             serve("/service/subscription.html", "service/subscription.html", "text/html; charset=utf-8");
-        }
-
-        // The app API answers only the demo user signed in here: the token the demo sign-in
-        // hands out, made from a key kept in the data folder beside the app's own sign-in, so an
-        // app that signed in stays signed in across restarts.
-        std::shared_ptr<SignInGate> signIn(const std::string& dataDir) const
-        {
-            std::string key;
-            if (!dataDir.empty()) {
-                std::string problem;
-                key = SignInGate::keptKey(dataDir + "/demo-server.key", &problem);
-                if (key.empty())
-                    note("warning: the demo sign-in key cannot be kept in " + dataDir + " (" + problem + "); sign in again after a restart");
-            }
-            auto gate = SignInGate::create("10001", key);
-            gate->install(m_server);
-            return gate;
-        }
-
-        // The help pages, the leaderboards, the lit snow fields and the market points answer
-        // what a request asks for (an id, a period, lit or not, a resort).
-        void installLists(const std::shared_ptr<AccountService>& account) const
-        {
-            std::ostringstream warnings;
-            std::function<nlohmann::json()> profile;
-            if (account)
-                profile = [account] { return account->profile(); };
-            installDemoLists(m_server, m_dir, warnings, profile);
-            // Its lines name the program; the caller says that.
-            std::istringstream lines(warnings.str());
-            for (std::string line; std::getline(lines, line);)
-                note(line.rfind("firnaApp: ", 0) == 0 ? line.substr(10) : line);
         }
 
     private:
@@ -210,299 +158,54 @@ namespace {
         std::vector<std::string>* m_notes;
     };
 
-    // The demo's services, made one by one in the order of kServiceSteps (a later one may stand on
-    // an earlier one), then linked to one another.
-    struct Services {
-        std::shared_ptr<TeamService> teams;
-        std::shared_ptr<SignInGate> gate;
-        std::shared_ptr<AccountService> account;
-        std::shared_ptr<PersonaService> persona;
-        std::shared_ptr<HelmetService> helmet;
-        std::shared_ptr<FriendService> friends;
-        std::shared_ptr<MessageService> messages;
-        std::shared_ptr<MaintenanceService> maintenance;
-        std::shared_ptr<SkiRecordService> records;
-        std::shared_ptr<CourseService> courses;
-        std::shared_ptr<CircleService> circle;
-        std::shared_ptr<DemoMapService> map;
-        std::vector<std::string>* mapSettings = nullptr; // the settings the map set, cleared when the server stops
-    };
-
-    // Why a service could not be made ("cannot be read", what its document lacks); none when it
-    // was made and installed.
-    using Why = std::optional<std::string>;
-
-    // A service made from the folder's `document` by `make(text, &error)` and installed into `into`.
-    template <typename Service, typename Make>
-    Why madeFrom(const Assembly& assembly, const char* document, std::shared_ptr<Service>& into, Make make)
-    {
-        auto text = assembly.read(document);
-        if (!text)
-            return "cannot be read";
-        std::string error;
-        if (!(into = make(*text, &error)))
-            return error;
-        into->install(assembly.server());
-        return std::nullopt;
-    }
-
-    Why makeTeams(const Assembly& assembly, Services& made, const DemoServer::Options&)
-    {
-        return madeFrom(assembly, "teams.json", made.teams, [](const std::string& text, std::string* error) { return TeamService::create(text, error); });
-    }
-
-    Why makeSignIn(const Assembly& assembly, Services& made, const DemoServer::Options& options)
-    {
-        made.gate = assembly.signIn(options.dataDir);
-        return std::nullopt;
-    }
-
-    // The account: the profile, the push switches, the display settings and the emergency contact.
-    Why makeAccount(const Assembly& assembly, Services& made, const DemoServer::Options&)
-    {
-        auto profile = assembly.read("app/user/userInfo.json"), switches = assembly.read("app/user/getSwitch.json");
-        auto settings = assembly.read("app/userSet/getSet.json"), phone = assembly.read("app/user/emergencyPhone.json");
-        if (!profile || !switches || !settings || !phone)
-            return "a document cannot be read";
-        std::string error;
-        if (!(made.account = AccountService::create({ *profile, *switches, *settings, *phone }, &error)))
-            return error;
-        made.account->install(assembly.server());
-        return std::nullopt;
-    }
-
-    Why makeLists(const Assembly& assembly, Services& made, const DemoServer::Options&)
-    {
-        assembly.installLists(made.account);
-        return std::nullopt;
-    }
-
-    // The coach's persona; its wallet starts with its amounts and withdrawal records.
-    Why makePersona(const Assembly& assembly, Services& made, const DemoServer::Options&)
-    {
-        made.persona = PersonaService::create("10001");
-        made.persona->requireToken(made.gate->token());
-        std::string error;
-        if (auto wallet = assembly.read("wallet.json"); !wallet || !made.persona->setWallet(*wallet, &error))
-            assembly.missing("wallet", "wallet.json", wallet ? error : std::string("cannot be read"));
-        made.persona->install(assembly.server());
-        return std::nullopt;
-    }
-
-    Why makeHelmet(const Assembly& assembly, Services& made, const DemoServer::Options&)
-    {
-        made.helmet = HelmetService::create();
-        made.helmet->install(assembly.server());
-        return std::nullopt;
-    }
-
-    Why makeFriends(const Assembly& assembly, Services& made, const DemoServer::Options&)
-    {
-        return madeFrom(assembly, "app/userFriend/find.json", made.friends,
-            [](const std::string& text, std::string* error) { return FriendService::create(text, error); });
-    }
-
-    Why makeMessages(const Assembly& assembly, Services& made, const DemoServer::Options&)
-    {
-        return madeFrom(assembly, "app/userMessage/find.json", made.messages,
-            [](const std::string& text, std::string* error) { return MessageService::create(text, error); });
-    }
-
-    Why makeMaintenance(const Assembly& assembly, Services& made, const DemoServer::Options&)
-    {
-        return madeFrom(assembly, "app/maintenance/find.json", made.maintenance,
-            [](const std::string& text, std::string* error) { return MaintenanceService::create(text, "10001", error); });
-    }
-
-    Why makeRecords(const Assembly& assembly, Services& made, const DemoServer::Options&)
-    {
-        auto records = assembly.read("app/userSkiingRecord/find.json");
-        auto totals = assembly.read("app/userSkiing/getUserSkiing.json");
-        std::string error;
-        if (records && totals)
-            made.records = SkiRecordService::create(*records, *totals, &error);
-        if (!made.records)
-            return error.empty() ? "cannot be read" : error;
-        made.records->install(assembly.server());
-        return std::nullopt;
-    }
-
-    Why makeCourses(const Assembly& assembly, Services& made, const DemoServer::Options&)
-    {
-        auto resorts = assembly.read("app/snowResorts/find.json");
-        auto courses = assembly.read("courses.json");
-        if (!resorts || !courses)
-            return "cannot be read";
-        std::string error;
-        if (!(made.courses = CourseService::create(*resorts, *courses, &error)))
-            return error;
-        made.courses->install(assembly.server());
-        return std::nullopt;
-    }
-
-    // The demo's own map: its tiles, the resort at a position and the resorts' routes; the app's
-    // map settings point at its tiles unless configured.
-    Why makeMap(const Assembly& assembly, Services& made, const DemoServer::Options&)
-    {
-        std::shared_ptr<DemoMapService> map;
-        if (auto why = madeFrom(assembly, "maps/demo-map.json", map, [](const std::string& text, std::string* error) { return DemoMapService::create(text, error); }))
-            return why;
-        made.map = map;
-        const std::string base = assembly.server().baseUrl();
-        for (auto [setting, type] : { std::pair { "FIRNA_MAP_TILES_STANDARD", "standard" }, std::pair { "FIRNA_MAP_TILES_SATELLITE", "satellite" } }) {
-            if (core::Settings::value(setting).empty()) {
-                core::Settings::set(setting, base + "/tiles/" + std::string(type) + "/{z}/{x}/{y}.png");
-                made.mapSettings->push_back(setting);
-            }
-        }
-        if (core::Settings::value("FIRNA_MAP_ATTRIBUTION").empty()) {
-            core::Settings::set("FIRNA_MAP_ATTRIBUTION", "演示地图");
-            made.mapSettings->push_back("FIRNA_MAP_ATTRIBUTION");
-        }
-        return std::nullopt;
-    }
-
-    // The circle, and the user's own home page that lists the user's posts of it: its skiing days
-    // are the skiing tab's, its name, picture, signature and sex the profile's.
-    Why makeCircle(const Assembly& assembly, Services& made, const DemoServer::Options&)
-    {
-        if (auto why = madeFrom(assembly, "circle.json", made.circle, [](const std::string& text, std::string* error) { return CircleService::create(text, error); }))
-            return why;
-        auto extras = [records = made.records, account = made.account]() -> nlohmann::json {
-            nlohmann::json more = nlohmann::json::object();
-            if (records)
-                more["skill"] = records->totals().value("day", nlohmann::json(0));
-            if (account) {
-                const auto own = account->profile();
-                for (const char* key : { "name", "avatar", "signature" })
-                    more[key] = own.contains(key) && own[key].is_string() ? own[key] : nlohmann::json("");
-                const auto sex = own.contains("sex") ? own["sex"] : nlohmann::json();
-                more["sex"] = sex.is_number_integer() ? sex.get<int64_t>() : sex.is_string() ? std::atoll(sex.get<std::string>().c_str())
-                                                                                             : 0;
-            }
-            return more;
-        };
-        auto profile = assembly.read("app/user/getUserInfo.json");
-        if (!profile || !made.circle->installOwnProfile(assembly.server(), *profile, extras))
-            assembly.note("warning: the demo user's home page lists no posts (app/user/getUserInfo.json cannot be read)");
-        return std::nullopt;
-    }
-
-    // The demo's services in the order they are made: what a warning calls each when it cannot be
-    // made ("warning: no demo teams (DIR/teams.json: ...)") and the document it names.
-    struct ServiceStep {
-        const char* what;
-        const char* file;
-        Why (*make)(const Assembly&, Services&, const DemoServer::Options&);
-    };
-    const ServiceStep kServiceSteps[] = {
-        { "teams", "teams.json", makeTeams },
-        { "sign-in", "", makeSignIn },
-        { "account", "app/user/userInfo.json", makeAccount },
-        { "lists", "", makeLists },
-        { "persona", "", makePersona },
-        { "helmet", "", makeHelmet },
-        { "friends", "app/userFriend/find.json", makeFriends },
-        { "messages", "app/userMessage/find.json", makeMessages },
-        { "maintenance requests", "app/maintenance/find.json", makeMaintenance },
-        { "ski records", "app/userSkiingRecord/find.json", makeRecords },
-        { "courses", "courses.json", makeCourses },
-        { "map", "maps/demo-map.json", makeMap },
-        { "circle", "circle.json", makeCircle },
-    };
-
-    // The services answer with what the others hold.
-    void link(const Services& made)
-    {
-        // The messages: a friend request agreed to makes a friend.
-        if (made.messages && made.friends)
-            made.messages->setOnAgreed([friends = made.friends](const nlohmann::json& message) {
-                const std::string uid = ownText(message, "friendUid").empty() ? ownText(message, "sendUid") : ownText(message, "friendUid");
-                friends->addFriend({ { "friendUid", uid }, { "friendName", ownText(message, "name") }, { "friendAvatar", ownText(message, "url") },
-                    { "phone", ownText(message, "phone") } });
-            });
-        // The records answer their owner's name and picture as the profile holds them.
-        if (made.records && made.account)
-            made.records->setOwner([account = made.account] { return account->profile(); });
-        // A new record lies where its resort does on the map.
-        if (made.records && made.map)
-            made.records->setResortPlace([map = made.map](const std::string& id) -> std::optional<std::pair<double, double>> {
-                const auto* place = map->place(id);
-                if (!place)
-                    return std::nullopt;
-                return std::pair { place->label.latitude, place->label.longitude };
-            });
-        if (made.courses) {
-            auto courses = made.courses;
-            auto persona = made.persona;
-            // The demo coaches' pages list the certificates their cards count.
-            persona->setOthersCertificates([courses](const std::string& uid) { return courses->certificatesOf(uid); });
-            // The signed-in coach shows as their persona record says, with their own certificates.
-            courses->setOwnCoach([persona] { return persona->ownRecord(); });
-            // The wallet's income is the coach's completed orders; the user's bookings carry their
-            // phone, their ratings their name and picture.
-            persona->setIncome([courses] { return courses->income(); });
-            if (made.account)
-                courses->setOwnProfile([account = made.account] { return account->profile(); });
-        }
-        if (made.circle) {
-            // The peers' profiles carry their circle posts and the follow state.
-            if (made.teams)
-                made.teams->setProfileExtras([circle = made.circle](const std::string& uid, const nlohmann::json& body) { return circle->profileExtras(uid, body); });
-            // The user's posts and comments carry the name and picture the profile holds.
-            if (made.account)
-                made.account->setOnProfileChanged([circle = made.circle, teams = made.teams](const nlohmann::json& own) {
-                    circle->setOwnNameAndAvatar(ownText(own, "name"), ownText(own, "avatar"));
-                    if (teams)
-                        teams->setUserProfile(ownText(own, "userUid"), own);
-                });
-        }
-    }
-
-    // The state kept in the data folder's demo-server/: what the requests change (and the uploads)
-    // is saved there and loaded back now.
+    // The kept state in the data folder's demo-server/: each module keeps its sections there, and
+    // what the requests change (and the uploads) is saved there and loaded back now.
     // `state` is locked already.
-    std::unique_ptr<DemoState> keep(std::unique_ptr<DemoState> state, const Assembly& assembly, const Services& made, const DemoServer::Options& options)
+    std::unique_ptr<DemoState> keep(std::unique_ptr<DemoState> state, DemoModuleContext& demo, const std::vector<const DemoModule*>& made)
     {
+        const DemoServer::Options& options = demo.options();
         const std::string folder = options.dataDir + "/demo-server";
         std::string problem;
         if (options.fresh && !DemoState::clear(folder, &problem))
-            assembly.note("warning: the demo's kept state in " + folder + " could not be removed (" + problem + ")");
-        auto keepOne = [state = state.get()](const char* name, auto service) {
-            if (!service)
-                return;
-            DemoState::Changes changes;
-            if constexpr (requires { service->changeCount(); })
-                changes = [service] { return service->changeCount(); };
-            state->add(
-                name, [service] { return service->saveState(); }, [service](const nlohmann::json& kept, bool apply) { return service->restoreState(kept, apply); }, changes);
-        };
-        keepOne("teams", made.teams);
-        if (made.circle)
-            made.circle->keepIn(*state);
-        keepOne("courses", made.courses);
-        keepOne("records", made.records);
-        keepOne("helmet", made.helmet);
-        keepOne("friends", made.friends);
-        keepOne("persona", made.persona);
-        keepOne("account", made.account);
-        keepOne("messages", made.messages);
-        keepOne("maintenance", made.maintenance);
-        state->keepUploads(assembly.server());
+            demo.note("warning: the demo's kept state in " + folder + " could not be removed (" + problem + ")");
+        for (const DemoModule* module : made)
+            if (module->keep) {
+                demo.enter(*module);
+                module->keep(demo, *state);
+            }
+        state->keepUploads(demo.server());
         if (std::string message = state->load(); !message.empty())
-            assembly.note("warning: " + message);
-        // What the kept profile says shows wherever the user appears.
-        if (made.account) {
-            const auto own = made.account->profile();
-            if (made.circle)
-                made.circle->setOwnNameAndAvatar(ownText(own, "name"), ownText(own, "avatar"));
-            if (made.teams)
-                made.teams->setUserProfile(ownText(own, "userUid"), own);
-        }
-        state->watch(assembly.server());
+            demo.note("warning: " + message);
+        for (const DemoModule* module : made)
+            if (module->restored) {
+                demo.enter(*module);
+                module->restored(demo);
+            }
+        state->watch(demo.server());
         return state;
     }
 
+}
+
+// The demo's services, in the order they are made; a service's module is declared in its own file.
+const std::vector<DemoModule>& demoModules()
+{
+    static const std::vector<DemoModule> modules = {
+        teamsModule(),
+        signInModule(),
+        accountModule(),
+        listsModule(),
+        personaModule(),
+        helmetModule(),
+        friendsModule(),
+        messagesModule(),
+        maintenanceModule(),
+        skiRecordsModule(),
+        coursesModule(),
+        mapModule(),
+        circleModule(),
+    };
+    return modules;
 }
 
 DemoServer::DemoServer() = default;
@@ -549,21 +252,48 @@ std::unique_ptr<DemoServer> DemoServer::start(const Options& options, std::vecto
     Assembly assembly(dir, server, notes);
     assembly.pointTheApp();
     assembly.serveFiles();
+    // Each route of the API is the module's that put it on the server ("" the assembly's).
+    auto claimRoutes = [&demo, &server](const std::string& owner) {
+        const auto routes = server.apiRoutes();
+        for (size_t i = demo->m_routes.size(); i < routes.size(); ++i)
+            demo->m_routes.push_back({ owner, routes[i] });
+    };
+    claimRoutes("");
 
-    Services services;
-    services.mapSettings = &demo->m_mapSettings;
-    for (const ServiceStep& step : kServiceSteps)
-        if (auto why = step.make(assembly, services, options))
-            assembly.missing(step.what, step.file, *why);
-    link(services);
+    // The services, made one by one in the modules' order (a later one may stand on an earlier
+    // one), then linked to one another.
+    DemoModuleContext modules(dir, server, options, notes, &demo->m_settingsSet);
+    std::vector<const DemoModule*> made;
+    for (const DemoModule& module : demoModules()) {
+        modules.enter(module);
+        if (auto why = module.make(modules))
+            modules.missing(module.name, module.file, *why);
+        else if (modules.has(module.name))
+            made.push_back(&module);
+        claimRoutes(module.name);
+    }
+    for (const DemoModule* module : made)
+        if (module->link) {
+            modules.enter(*module);
+            module->link(modules);
+        }
     // With a state folder the demo remembers: what the requests changed (and the uploads) is kept
     // there and comes back at the next start.
     if (state)
-        demo->m_state = keep(std::move(state), assembly, services, options);
+        demo->m_state = keep(std::move(state), modules, made);
     return demo;
 }
 
 std::string DemoServer::baseUrl() const { return m_server->baseUrl(); }
+
+// The API's paths that no module nor document of the demo answers, each with why.
+const std::vector<DemoServer::Unserved>& DemoServer::unserved()
+{
+    static const std::vector<Unserved> paths = {
+        { &api_routes::cityJson, "the city list comes from its own root (FIRNA_CITY_LIST_URL + \"city.json\", which the demo server serves at /city.json), not from the API" },
+    };
+    return paths;
+}
 
 std::string DemoServer::setAsideNotice() const
 {
@@ -593,9 +323,9 @@ void DemoServer::stop()
     if (!m_origin.empty())
         net::HttpClient::removePrivateOrigin(m_origin);
     m_origin.clear();
-    for (const auto& setting : m_mapSettings)
+    for (const auto& setting : m_settingsSet)
         core::Settings::clear(setting);
-    m_mapSettings.clear();
+    m_settingsSet.clear();
     // What waits for a save that writes (the posts opened) is written now.
     try {
         if (std::string error; m_state && !m_state->save(&error))

@@ -9,13 +9,15 @@ namespace devserver {
 
 class DevServer;
 class DemoState;
+struct ApiRoute;
 
 // The embedded demo app server, assembled from a demo folder: the loopback DevServer, which serves
 // this program alone (its requests carry a key of the run that no other process has), with the
 // folder's canned replies, its drawn pictures and movie (read from disk as they are asked for),
 // its web pages and documents, the demo sign-in gate, the eleven demo services (teams, persona,
 // helmet, friends, account, messages, maintenance, ski records, courses, map, circle) linked to one
-// another, the demo's lists (help texts, leaderboards, lit fields, market points, resorts), the
+// another, the demo's lists (help texts, leaderboards, lit fields, market points, resorts) (each
+// of these a module declared in its own file and walked in demoModules()' order, DemoModule.h), the
 // settings that point the app at it (server, object store with its upload key, WeChat, the
 // customer-service page and hotline, the map's tiles), and, when asked, what the requests change
 // kept in the data folder from one run to the next. While it runs the process is not dumpable
@@ -49,6 +51,21 @@ public:
     // and where they went); "" when it set nothing aside. The notes say it at length.
     std::string setAsideNotice() const;
 
+    // The paths of the API (ApiRoutes.h) the modules put on the server, each with the module's
+    // name ("" the demo folder's documents that the server assembles itself), in the order they
+    // were put. A path no route names may still be answered by a canned reply of the folder.
+    struct Route {
+        std::string module;
+        const ApiRoute* route = nullptr;
+    };
+    const std::vector<Route>& routes() const { return m_routes; }
+    // The paths of the API the demo does not answer at all, each with why.
+    struct Unserved {
+        const ApiRoute* route = nullptr;
+        const char* why = "";
+    };
+    static const std::vector<Unserved>& unserved();
+
     // The messaging stand-in's directory of peers and groups (im.json of the demo folder) with
     // its pictures named as this server's. Nullopt when the file cannot be read.
     std::optional<std::string> messagingDirectory() const;
@@ -63,7 +80,8 @@ private:
     std::unique_ptr<DevServer> m_server;
     std::unique_ptr<DemoState> m_state;
     std::string m_origin; // the server's address, private to this program while it runs
-    std::vector<std::string> m_mapSettings; // set by this server, cleared when it stops
+    std::vector<Route> m_routes;
+    std::vector<std::string> m_settingsSet; // app settings set by this server's modules, cleared when it stops
     bool m_undumpable = false; // the process is not dumpable while it runs
 };
 

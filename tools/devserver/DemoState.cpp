@@ -6,6 +6,7 @@
 #include "platform/core/Threads.h"
 #include "platform/storage/AppFolders.h"
 #include "platform/storage/AtomicFile.h"
+#include "tools/devserver/ApiRoutes.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/Replies.h"
 
@@ -1095,7 +1096,7 @@ bool DemoState::undoLocked(const std::vector<Section*>& touched, const std::vect
 
 void DemoState::watch(DevServer& server)
 {
-    auto watched = [](const std::string& method, const std::string& path) { return path.rfind("/app/", 0) == 0 || method == "PUT"; };
+    auto watched = [](const std::string& method, const std::string& path) { return path.rfind(api::kRoot, 0) == 0 || method == "PUT"; };
     server.setAfterRequest(
         [this, watched](const std::string& method, const std::string& path, int) -> std::optional<Reply> {
             if (!watched(method, path))

@@ -2,6 +2,9 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/DateFormatter.h"
+#include "tools/devserver/ApiRoutes.h"
+#include "tools/devserver/DemoMapService.h"
+#include "tools/devserver/DemoModule.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/Replies.h"
 
@@ -69,7 +72,7 @@ std::shared_ptr<HelmetService> HelmetService::create()
 void HelmetService::install(DevServer& server)
 {
     auto state = m_state;
-    server.respond("POST", "/app/user/getUserHelmet", [state](const RecordedRequest&) {
+    server.respond(api_routes::userGetUserHelmet, [state](const RecordedRequest&) {
         std::lock_guard lock(state->mutex);
         if (!state->bound)
             return answer(200, "成功", { { "status", "0" }, { "matchCode", "" } });
@@ -77,14 +80,14 @@ void HelmetService::install(DevServer& server)
         helmet["status"] = "1";
         return answer(200, "成功", helmet);
     });
-    server.respond("POST", "/app/user/relieve", [state](const RecordedRequest&) {
+    server.respond(api_routes::userRelieve, [state](const RecordedRequest&) {
         std::lock_guard lock(state->mutex);
         if (!state->bound)
             return answer(500, "您还没有绑定设备");
         state->bound.reset();
         return answer(200, "解绑成功");
     });
-    server.respond("POST", "/app/user/bind", [state](const RecordedRequest& request) {
+    server.respond(api_routes::userBind, [state](const RecordedRequest& request) {
         std::lock_guard lock(state->mutex);
         const std::string uid = fieldText(request.json(), "uid");
         if (!state->known.count(uid))
@@ -168,7 +171,7 @@ std::shared_ptr<SkiRecordService> SkiRecordService::create(const std::string& re
 void SkiRecordService::install(DevServer& server)
 {
     auto state = m_state;
-    server.respond("POST", "/app/userSkiingRecord/insert", [state](const RecordedRequest& request) {
+    server.respond(api_routes::userSkiingRecordInsert, [state](const RecordedRequest& request) {
         const auto body = request.json();
         if (!body.is_object() || fieldText(body, "createTime").empty())
             return answer(500, "参数错误");
@@ -195,7 +198,7 @@ void SkiRecordService::install(DevServer& server)
         state->records.insert(state->records.begin(), record);
         return answer(200, "成功");
     });
-    server.respond("POST", "/app/userSkiingRecord/find", [state](const RecordedRequest& request) {
+    server.respond(api_routes::userSkiingRecordFind, [state](const RecordedRequest& request) {
         const auto body = request.json();
         std::lock_guard lock(state->mutex);
         const std::string resort = body.is_object() && body.contains("data") ? fieldText(body["data"], "snowResorts") : "";
@@ -214,7 +217,7 @@ void SkiRecordService::install(DevServer& server)
             rows.push_back(&record);
         return answer(200, "成功", pageOf(body, rows));
     });
-    server.respond("POST", "/app/userSkiing/getUserSkiing", [state](const RecordedRequest&) { return answer(200, "成功", state->totalsNow()); });
+    server.respond(api_routes::userSkiingGetUserSkiing, [state](const RecordedRequest&) { return answer(200, "成功", state->totalsNow()); });
 }
 
 nlohmann::json SkiRecordService::totals() const { return m_state->totalsNow(); }
@@ -313,7 +316,7 @@ std::shared_ptr<FriendService> FriendService::create(const std::string& document
 void FriendService::install(DevServer& server)
 {
     auto state = m_state;
-    server.respond("POST", "/app/userFriend/find", [state](const RecordedRequest& request) {
+    server.respond(api_routes::userFriendFind, [state](const RecordedRequest& request) {
         const auto body = request.json();
         const auto filter = dataOf(body);
         const bool blockList = fieldNumber(filter, "block").value_or(0) == 1;
@@ -338,8 +341,8 @@ void FriendService::install(DevServer& server)
             return answer(200, "操作成功");
         };
     };
-    server.respond("POST", "/app/userFriend/block", change(false));
-    server.respond("POST", "/app/userFriend/deleted", change(true));
+    server.respond(api_routes::userFriendBlock, change(false));
+    server.respond(api_routes::userFriendDeleted, change(true));
 }
 
 nlohmann::json FriendService::saveState() const
@@ -437,11 +440,11 @@ std::shared_ptr<AccountService> AccountService::create(const Documents& document
 void AccountService::install(DevServer& server)
 {
     auto state = m_state;
-    server.respond("POST", "/app/user/userInfo", [state](const RecordedRequest&) {
+    server.respond(api_routes::userUserInfo, [state](const RecordedRequest&) {
         std::lock_guard lock(state->mutex);
         return answer(200, "成功", state->profile);
     });
-    server.respond("POST", "/app/user/setUserInfo", [state](const RecordedRequest& request) {
+    server.respond(api_routes::userSetUserInfo, [state](const RecordedRequest& request) {
         const auto body = request.json();
         if (!body.is_object())
             return answer(500, "参数错误");
@@ -459,7 +462,7 @@ void AccountService::install(DevServer& server)
             changed(profile);
         return answer(200, "修改成功");
     });
-    server.respond("POST", "/app/user/modifyPhone", [state](const RecordedRequest& request) {
+    server.respond(api_routes::userModifyPhone, [state](const RecordedRequest& request) {
         const std::string phone = fieldText(request.json(), "phone");
         if (!elevenDigits(phone))
             return answer(500, "请输入正确的手机号");
@@ -467,11 +470,11 @@ void AccountService::install(DevServer& server)
         state->profile["phone"] = phone;
         return answer(200, "修改成功");
     });
-    server.respond("POST", "/app/user/getSwitch", [state](const RecordedRequest&) {
+    server.respond(api_routes::userGetSwitch, [state](const RecordedRequest&) {
         std::lock_guard lock(state->mutex);
         return answer(200, "成功", state->switches);
     });
-    server.respond("POST", "/app/user/setSwitch", [state](const RecordedRequest& request) {
+    server.respond(api_routes::userSetSwitch, [state](const RecordedRequest& request) {
         const auto fields = onOffFields(request.json(), kSwitchFields);
         if (!fields)
             return answer(500, "参数错误");
@@ -479,11 +482,11 @@ void AccountService::install(DevServer& server)
         state->switches.update(*fields);
         return answer(200, "设置成功");
     });
-    server.respond("POST", "/app/userSet/getSet", [state](const RecordedRequest&) {
+    server.respond(api_routes::userSetGetSet, [state](const RecordedRequest&) {
         std::lock_guard lock(state->mutex);
         return answer(200, "成功", state->settings);
     });
-    server.respond("POST", "/app/userSet/setSet", [state](const RecordedRequest& request) {
+    server.respond(api_routes::userSetSetSet, [state](const RecordedRequest& request) {
         const auto fields = onOffFields(request.json(), kSettingFields);
         if (!fields)
             return answer(500, "参数错误");
@@ -491,11 +494,11 @@ void AccountService::install(DevServer& server)
         state->settings.update(*fields);
         return answer(200, "修改成功");
     });
-    server.respond("POST", "/app/user/emergencyPhone", [state](const RecordedRequest&) {
+    server.respond(api_routes::userEmergencyPhone, [state](const RecordedRequest&) {
         std::lock_guard lock(state->mutex);
         return answer(200, "成功", state->emergencyPhone.empty() ? nlohmann::json(nullptr) : nlohmann::json(state->emergencyPhone));
     });
-    server.respond("POST", "/app/user/setEmergencyPhone", [state](const RecordedRequest& request) {
+    server.respond(api_routes::userSetEmergencyPhone, [state](const RecordedRequest& request) {
         const std::string phone = fieldText(request.json(), "phone");
         if (!elevenDigits(phone))
             return answer(500, "请输入正确的手机号");
@@ -588,7 +591,7 @@ void MessageService::setOnAgreed(std::function<void(const nlohmann::json& messag
 void MessageService::install(DevServer& server)
 {
     auto state = m_state;
-    server.respond("POST", "/app/userMessage/find", [state](const RecordedRequest& request) {
+    server.respond(api_routes::userMessageFind, [state](const RecordedRequest& request) {
         std::lock_guard lock(state->mutex);
         std::vector<const nlohmann::json*> rows;
         for (const auto& message : state->messages)
@@ -599,7 +602,7 @@ void MessageService::install(DevServer& server)
         page["pages"] = std::to_string(page["pages"].get<int64_t>());
         return answer(200, "成功", page);
     });
-    server.respond("POST", "/app/userMessage/examine", [state](const RecordedRequest& request) {
+    server.respond(api_routes::userMessageExamine, [state](const RecordedRequest& request) {
         const auto body = request.json();
         const std::string id = fieldText(body, "id");
         const int64_t decision = fieldIntegerOr(body, "status", 0);
@@ -671,7 +674,7 @@ std::shared_ptr<MaintenanceService> MaintenanceService::create(const std::string
 void MaintenanceService::install(DevServer& server)
 {
     auto state = m_state;
-    server.respond("POST", "/app/maintenance/find", [state](const RecordedRequest& request) {
+    server.respond(api_routes::maintenanceFind, [state](const RecordedRequest& request) {
         std::lock_guard lock(state->mutex);
         std::vector<const nlohmann::json*> rows;
         for (const auto& row : state->requests)
@@ -681,7 +684,7 @@ void MaintenanceService::install(DevServer& server)
         page["pages"] = std::to_string(page["pages"].get<int64_t>());
         return answer(200, "成功", page);
     });
-    server.respond("POST", "/app/maintenance/insert", [state](const RecordedRequest& request) {
+    server.respond(api_routes::maintenanceInsert, [state](const RecordedRequest& request) {
         const auto body = request.json();
         const std::string content = fieldText(body, "content"), phone = fieldText(body, "phone");
         if (content.empty())
@@ -721,6 +724,93 @@ bool MaintenanceService::restoreState(const nlohmann::json& state, bool apply)
     } catch (const nlohmann::json::exception&) {
         return false;
     }
+}
+
+// The account: the profile, the push switches, the display settings and the emergency contact.
+DemoModule accountModule()
+{
+    DemoModule module;
+    module.name = "account";
+    module.file = api_routes::userUserInfo.document();
+    module.keeps = { "account" };
+    module.make = [](DemoModuleContext& demo) {
+        return makeFromDocuments<AccountService>(
+            demo, { api_routes::userUserInfo.document(), api_routes::userGetSwitch.document(), api_routes::userSetGetSet.document(), api_routes::userEmergencyPhone.document() },
+            [](const std::vector<std::string>& texts, std::string* error) { return AccountService::create({ texts[0], texts[1], texts[2], texts[3] }, error); },
+            "a document cannot be read");
+    };
+    module.keep = keptWhole<AccountService>();
+    return module;
+}
+
+DemoModule helmetModule()
+{
+    DemoModule module;
+    module.name = "helmet";
+    module.keeps = { "helmet" };
+    module.make = [](DemoModuleContext& demo) -> std::optional<std::string> {
+        auto helmet = HelmetService::create();
+        helmet->install(demo.server());
+        demo.made(helmet);
+        return std::nullopt;
+    };
+    module.keep = keptWhole<HelmetService>();
+    return module;
+}
+
+DemoModule friendsModule() { return documentModule<FriendService>("friends", api_routes::userFriendFind.document(), "friends", FriendService::create); }
+
+// The messages: a friend request agreed to makes a friend.
+DemoModule messagesModule()
+{
+    DemoModule module = documentModule<MessageService>("messages", api_routes::userMessageFind.document(), "messages", MessageService::create);
+    module.needs = { "friends" };
+    module.link = [](DemoModuleContext& demo) {
+        auto friends = demo.need<FriendService>("friends");
+        if (!friends)
+            return;
+        demo.own<MessageService>()->setOnAgreed([friends](const nlohmann::json& message) {
+            const std::string uid = recordText(message, "friendUid").empty() ? recordText(message, "sendUid") : recordText(message, "friendUid");
+            friends->addFriend({ { "friendUid", uid }, { "friendName", recordText(message, "name") }, { "friendAvatar", recordText(message, "url") },
+                { "phone", recordText(message, "phone") } });
+        });
+    };
+    return module;
+}
+
+DemoModule maintenanceModule()
+{
+    return documentModule<MaintenanceService>("maintenance requests", api_routes::maintenanceFind.document(), "maintenance",
+        [](const std::string& text, std::string* error) { return MaintenanceService::create(text, "10001", error); });
+}
+
+// The ski records: their owner's name and picture are the profile's, and a new record lies where
+// its resort does on the map.
+DemoModule skiRecordsModule()
+{
+    DemoModule module;
+    module.name = "ski records";
+    module.file = api_routes::userSkiingRecordFind.document();
+    module.needs = { "account", "map" };
+    module.keeps = { "records" };
+    module.make = [](DemoModuleContext& demo) {
+        return makeFromDocuments<SkiRecordService>(demo, { api_routes::userSkiingRecordFind.document(), api_routes::userSkiingGetUserSkiing.document() },
+            [](const std::vector<std::string>& texts, std::string* error) { return SkiRecordService::create(texts[0], texts[1], error); });
+    };
+    module.link = [](DemoModuleContext& demo) {
+        auto records = demo.own<SkiRecordService>();
+        if (auto account = demo.need<AccountService>("account"))
+            records->setOwner([account] { return account->profile(); });
+        if (auto map = demo.need<DemoMapService>("map"))
+            records->setResortPlace([map](const std::string& id) -> std::optional<std::pair<double, double>> {
+                const auto* place = map->place(id);
+                if (!place)
+                    return std::nullopt;
+                return std::pair { place->label.latitude, place->label.longitude };
+            });
+    };
+    module.keep = keptWhole<SkiRecordService>();
+    return module;
 }
 
 }

@@ -12,6 +12,10 @@ namespace devserver {
 
 class DevServer;
 
+// Each service below keeps what the requests change for the run: saveState gives it as a
+// document and restoreState brings one back (a demo that remembers its runs), checking it whole
+// and changing nothing unless it is one saveState made; with `apply` false it only checks.
+
 // The demo user's helmet binding, kept for the run: "user/getUserHelmet" answers the bound helmet
 // ({"status":"1", …}) or {"status":"0","matchCode":""} once it is released; "user/relieve"
 // releases it; "user/bind" with the `uid` of a known helmet (its QR code's number) binds it.
@@ -21,9 +25,6 @@ public:
     static std::shared_ptr<HelmetService> create();
     void install(DevServer& server);
 
-    // What the requests changed, as a document, and back (a demo that remembers its runs):
-    // restoreState checks the document whole and changes nothing unless it is one saveState
-    // made; with `apply` false it only checks.
     nlohmann::json saveState() const;
     bool restoreState(const nlohmann::json& state, bool apply = true);
 
@@ -58,9 +59,6 @@ public:
     // address. Without it, or for a resort it does not know, a new record has no place.
     void setResortPlace(std::function<std::optional<std::pair<double, double>>(const std::string& snowId)> place);
 
-    // What the requests changed, as a document, and back (a demo that remembers its runs):
-    // restoreState checks the document whole and changes nothing unless it is one saveState
-    // made; with `apply` false it only checks.
     nlohmann::json saveState() const;
     bool restoreState(const nlohmann::json& state, bool apply = true);
 

@@ -1,5 +1,6 @@
 #include "tools/devserver/DevServer.h"
 
+#include "tools/devserver/ApiRoutes.h"
 #include "tools/devserver/HttpConnections.h"
 #include "tools/devserver/Replies.h"
 
@@ -48,17 +49,6 @@ namespace {
         for (auto& c : text)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         return text;
-    }
-
-    std::string collapseSlashes(const std::string& path)
-    {
-        std::string out;
-        for (char c : path) {
-            if (c == '/' && !out.empty() && out.back() == '/')
-                continue;
-            out.push_back(c);
-        }
-        return out;
     }
 
     // A path that may name a canned file: no "..", no backslash, no control characters.
@@ -235,6 +225,7 @@ struct DevServer::Impl {
     size_t holding = 0;
     std::deque<Rule> once;
     std::vector<Rule> standing;
+    std::vector<const ApiRoute*> apiRoutes; // put by reply(route) and respond(route), in order
     std::vector<RecordedRequest> recorded;
     std::map<std::string, StoredObject> objects;
     std::string cannedDir;
@@ -520,7 +511,7 @@ struct DevServer::Impl {
         // The app's paths and files it fetches by name; the documents beside them are the demo
         // services' state (the teams' passwords among them), not replies.
         const bool named = path.size() > 5 && path.compare(path.size() - 5, 5, ".json") == 0;
-        if (path.rfind("/app/", 0) != 0 && !named)
+        if (path.rfind(api::kRoot, 0) != 0 && !named)
             return false;
         std::optional<std::string> text = readFile(dir + path + "." + record.method + ".json");
         if (!text)
@@ -785,6 +776,14 @@ std::string DevServer::baseUrl() const
     return std::string(m_impl->tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(m_impl->port);
 }
 
+bool DevServer::ruleMatches(const std::string& ruleMethod, const std::string& rulePath, const std::string& method, const std::string& path)
+{
+    Rule rule;
+    rule.method = upper(ruleMethod);
+    rule.path = rulePath;
+    return rule.matches(method, path) || rule.matches(method, collapseSlashes(path));
+}
+
 void DevServer::reply(const std::string& method, const std::string& path, Reply reply)
 {
     std::lock_guard lock(m_impl->mutex);
@@ -815,6 +814,30 @@ void DevServer::reply(const std::string& method, const std::string& path, std::s
     this->reply(method, path, Reply::json(std::move(jsonBody), status));
 }
 
+void DevServer::reply(const ApiRoute& route, Reply reply) { this->reply(route.method, route, std::move(reply)); }
+
+void DevServer::reply(const std::string& method, const ApiRoute& route, Reply reply)
+{
+    this->reply(method, route.routed(), std::move(reply));
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->apiRoutes.push_back(&route);
+}
+
+void DevServer::respond(const ApiRoute& route, Responder responder) { respond(route.method, route, std::move(responder)); }
+
+void DevServer::respond(const std::string& method, const ApiRoute& route, Responder responder)
+{
+    respond(method, route.routed(), std::move(responder));
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->apiRoutes.push_back(&route);
+}
+
+std::vector<const ApiRoute*> DevServer::apiRoutes() const
+{
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->apiRoutes;
+}
+
 void DevServer::replyOnce(const std::string& method, const std::string& path, Reply reply)
 {
     std::lock_guard lock(m_impl->mutex);
@@ -834,6 +857,7 @@ void DevServer::clearReplies()
     std::lock_guard lock(m_impl->mutex);
     m_impl->once.clear();
     m_impl->standing.clear();
+    m_impl->apiRoutes.clear();
 }
 
 void DevServer::release()

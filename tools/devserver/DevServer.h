@@ -14,6 +14,8 @@
 
 namespace devserver {
 
+struct ApiRoute;
+
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
 // A scripted reply.
@@ -151,7 +153,19 @@ public:
     // thread, outside the server's lock). Rules of both kinds are matched newest first.
     using Responder = std::function<Reply(const RecordedRequest&)>;
     void respond(const std::string& method, const std::string& path, Responder responder);
+    // The same rules for a path of the app server's API (ApiRoutes.h): at its routed path, for its
+    // method or the `method` given ("*" any). The server lists the routes put so (apiRoutes()), in
+    // the order they were put; clearReplies() forgets them with the rules.
+    void reply(const ApiRoute& route, Reply reply);
+    void reply(const std::string& method, const ApiRoute& route, Reply reply);
+    void respond(const ApiRoute& route, Responder responder);
+    void respond(const std::string& method, const ApiRoute& route, Responder responder);
+    std::vector<const ApiRoute*> apiRoutes() const;
     void clearReplies();
+    // Whether a rule for `ruleMethod` and `rulePath` answers a request of `method` to `path`, as
+    // the server matches them (see above: "*", a prefix, repeated slashes).
+    static bool ruleMatches(const std::string& ruleMethod, const std::string& rulePath, const std::string& method,
+        const std::string& path);
     // A gate before every rule (one-time, standing, objects, canned): a request it answers with a
     // reply goes no further (it is recorded all the same). Called on a server thread.
     using Gate = std::function<std::optional<Reply>(const RecordedRequest&)>;

@@ -2,8 +2,11 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/DateFormatter.h"
+#include "tools/devserver/ApiRoutes.h"
+#include "tools/devserver/DemoModule.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/Replies.h"
+#include "tools/devserver/SignInGate.h"
 
 #include <nlohmann/json.hpp>
 
@@ -449,24 +452,24 @@ void PersonaService::install(DevServer& server)
 {
     auto state = m_state;
     // Everything under /app/ acts for the signed-in user: without the user's token it is refused.
-    auto respond = [&server, state](const char* method, const char* path, DevServer::Responder handler) {
-        server.respond(method, path, [state, handler = std::move(handler)](const RecordedRequest& r) {
+    auto respond = [&server, state](const ApiRoute& route, DevServer::Responder handler) {
+        server.respond(route, [state, handler = std::move(handler)](const RecordedRequest& r) {
             if (!state->token.empty() && r.header("Authorization") != state->token)
                 return answer(401, "请先登录");
             return handler(r);
         });
     };
-    respond("POST", "/app/userPersona/findOneApplication", [state](const RecordedRequest&) { return state->find(); });
-    respond("POST", "/app/userPersona/addApplication", [state](const RecordedRequest& r) { return state->apply(r.json()); });
-    respond("POST", "/app/userPersona/addApplicationOne", [state](const RecordedRequest& r) { return state->apply(r.json()); });
-    respond("POST", "/app/userPersonaInfo/getUserPersonaInfo", [state](const RecordedRequest&) { return state->personaInfo(); });
-    respond("POST", "/app/userPersonaInfo/updateUserPersonaInfo", [state](const RecordedRequest& r) { return state->update(r.json()); });
-    respond("POST", "/app/coachPurse/findMy", [state](const RecordedRequest&) { return state->findWallet(); });
-    respond("POST", "/app/userPersonaInfo/getStatus", [state](const RecordedRequest&) { return state->boundStatus(); });
-    respond("POST", "/app/userPersonaInfo/setUserPersonaInfo", [state](const RecordedRequest& r) { return state->bind(r.json()); });
-    respond("POST", "/app/coachPurseRecord/apply", [state](const RecordedRequest& r) { return state->withdraw(r.json()); });
-    respond("POST", "/app/coachPurseRecord/findList", [state](const RecordedRequest& r) { return state->monthPage(r.json(), true); });
-    respond("POST", "/app/serveOrder/findPage", [state](const RecordedRequest& r) { return state->monthPage(r.json(), false); });
+    respond(api_routes::userPersonaFindOneApplication, [state](const RecordedRequest&) { return state->find(); });
+    respond(api_routes::userPersonaAddApplication, [state](const RecordedRequest& r) { return state->apply(r.json()); });
+    respond(api_routes::userPersonaAddApplicationOne, [state](const RecordedRequest& r) { return state->apply(r.json()); });
+    respond(api_routes::userPersonaInfoGetUserPersonaInfo, [state](const RecordedRequest&) { return state->personaInfo(); });
+    respond(api_routes::userPersonaInfoUpdateUserPersonaInfo, [state](const RecordedRequest& r) { return state->update(r.json()); });
+    respond(api_routes::coachPurseFindMy, [state](const RecordedRequest&) { return state->findWallet(); });
+    respond(api_routes::userPersonaInfoGetStatus, [state](const RecordedRequest&) { return state->boundStatus(); });
+    respond(api_routes::userPersonaInfoSetUserPersonaInfo, [state](const RecordedRequest& r) { return state->bind(r.json()); });
+    respond(api_routes::coachPurseRecordApply, [state](const RecordedRequest& r) { return state->withdraw(r.json()); });
+    respond(api_routes::coachPurseRecordFindList, [state](const RecordedRequest& r) { return state->monthPage(r.json(), true); });
+    respond(api_routes::serveOrderFindPage, [state](const RecordedRequest& r) { return state->monthPage(r.json(), false); });
     // WeChat's code exchange as the app's own server would offer it: a code gives its openid.
     server.respond("POST", "/wechat/openid", [](const RecordedRequest& r) {
         const std::string code = fieldText(r.json(), "code");
@@ -474,17 +477,17 @@ void PersonaService::install(DevServer& server)
             return Reply::json(R"({"errcode":40029,"errmsg":"invalid code"})");
         return Reply::json(nlohmann::json { { "openid", "o-demo-" + std::to_string(std::hash<std::string> {}(code) % 1000000007) } }.dump());
     });
-    respond("POST", "/app/userCert/findList", [state](const RecordedRequest& r) { return state->certificateList(r.json()); });
-    respond("POST", "/app/userCert/insert", [state](const RecordedRequest& r) { return state->certificateChange(r.json(), true); });
-    respond("POST", "/app/userCert/modify", [state](const RecordedRequest& r) { return state->certificateChange(r.json(), false); });
-    respond("POST", "/app/userCert/deleted", [state](const RecordedRequest& r) { return state->certificateDelete(r.json()); });
-    respond("POST", "/app/userCert/findListUser", [state](const RecordedRequest& r) { return state->publicCertificates(r.json()); });
-    respond("POST", "/app/userVideo/findList", [state](const RecordedRequest& r) { return state->videoList(r.json()); });
-    respond("POST", "/app/userVideo/findOne", [state](const RecordedRequest& r) { return state->videoOne(r.json()); });
-    respond("POST", "/app/userVideo/insert", [state](const RecordedRequest& r) { return state->videoChange(r.json(), true); });
-    respond("POST", "/app/userVideo/modify", [state](const RecordedRequest& r) { return state->videoChange(r.json(), false); });
-    respond("POST", "/app/userVideo/deleted", [state](const RecordedRequest& r) { return state->videoDelete(r.json()); });
-    respond("POST", "/app/userVideo/findListUser", [state](const RecordedRequest& r) { return state->publicList(r.json(), state->videos); });
+    respond(api_routes::userCertFindList, [state](const RecordedRequest& r) { return state->certificateList(r.json()); });
+    respond(api_routes::userCertInsert, [state](const RecordedRequest& r) { return state->certificateChange(r.json(), true); });
+    respond(api_routes::userCertModify, [state](const RecordedRequest& r) { return state->certificateChange(r.json(), false); });
+    respond(api_routes::userCertDeleted, [state](const RecordedRequest& r) { return state->certificateDelete(r.json()); });
+    respond(api_routes::userCertFindListUser, [state](const RecordedRequest& r) { return state->publicCertificates(r.json()); });
+    respond(api_routes::userVideoFindList, [state](const RecordedRequest& r) { return state->videoList(r.json()); });
+    respond(api_routes::userVideoFindOne, [state](const RecordedRequest& r) { return state->videoOne(r.json()); });
+    respond(api_routes::userVideoInsert, [state](const RecordedRequest& r) { return state->videoChange(r.json(), true); });
+    respond(api_routes::userVideoModify, [state](const RecordedRequest& r) { return state->videoChange(r.json(), false); });
+    respond(api_routes::userVideoDeleted, [state](const RecordedRequest& r) { return state->videoDelete(r.json()); });
+    respond(api_routes::userVideoFindListUser, [state](const RecordedRequest& r) { return state->publicList(r.json(), state->videos); });
 }
 
 nlohmann::json PersonaService::saveState() const
@@ -551,6 +554,29 @@ bool PersonaService::restoreState(const nlohmann::json& state, bool apply)
     } catch (const nlohmann::json::exception&) {
         return false;
     }
+}
+
+// The coach's persona, answering only the demo user's token; its wallet starts with its amounts
+// and withdrawal records.
+DemoModule personaModule()
+{
+    DemoModule module;
+    module.name = "persona";
+    module.needs = { "sign-in" };
+    module.keeps = { "persona" };
+    module.make = [](DemoModuleContext& demo) -> std::optional<std::string> {
+        auto persona = PersonaService::create("10001");
+        if (auto gate = demo.need<SignInGate>("sign-in"))
+            persona->requireToken(gate->token());
+        std::string error;
+        if (auto wallet = demo.read("wallet.json"); !wallet || !persona->setWallet(*wallet, &error))
+            demo.missing("wallet", "wallet.json", wallet ? error : std::string("cannot be read"));
+        persona->install(demo.server());
+        demo.made(persona);
+        return std::nullopt;
+    };
+    module.keep = keptWhole<PersonaService>();
+    return module;
 }
 
 }

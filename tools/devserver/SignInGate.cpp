@@ -2,6 +2,8 @@
 
 #include "platform/core/Crypto.h"
 #include "platform/storage/AtomicFile.h"
+#include "tools/devserver/ApiRoutes.h"
+#include "tools/devserver/DemoModule.h"
 #include "tools/devserver/Replies.h"
 
 #include <nlohmann/json.hpp>
@@ -15,20 +17,9 @@ namespace devserver {
 
 namespace {
 
-    // The path as routed, its repeated slashes read as one ("/app//login/getCode").
-    std::string collapsed(const std::string& path)
-    {
-        std::string out;
-        out.reserve(path.size());
-        for (char c : path)
-            if (c != '/' || out.empty() || out.back() != '/')
-                out.push_back(c);
-        return out;
-    }
-
     // The requests a user makes before having a token: signing in (and registering, which signs
     // in) and asking for a code.
-    constexpr std::array<const char*, 3> kOpenPaths { "/app/login/oauth/login", "/app/login/getCode", "/app/login/code" };
+    constexpr std::array<const ApiRoute*, 3> kOpenRoutes { &api_routes::loginOauthLogin, &api_routes::loginGetCode, &api_routes::loginCode };
 
     bool sameToken(const std::string& a, const std::string& b)
     {
@@ -68,11 +59,11 @@ std::string SignInGate::keptKey(const std::string& file, std::string* problem)
 
 bool SignInGate::admits(const RecordedRequest& request) const
 {
-    const std::string path = collapsed(request.path);
-    if (path.rfind("/app/", 0) != 0)
+    const std::string path = collapseSlashes(request.path);
+    if (path.rfind(api::kRoot, 0) != 0)
         return true;
-    for (const char* open : kOpenPaths)
-        if (path == open)
+    for (const ApiRoute* open : kOpenRoutes)
+        if (path == open->routed())
             return true;
     return request.hasHeader("Authorization") && sameToken(request.header("Authorization"), m_token);
 }
@@ -80,12 +71,35 @@ bool SignInGate::admits(const RecordedRequest& request) const
 void SignInGate::install(DevServer& server)
 {
     // The demo takes any phone number and code: the answer is the demo user's token.
-    server.reply("POST", "/app/login/oauth/login", answer(200, m_token));
+    server.reply(api_routes::loginOauthLogin, answer(200, m_token));
     server.setGate([self = shared_from_this()](const RecordedRequest& request) -> std::optional<Reply> {
         if (self->admits(request))
             return std::nullopt;
         return answer(403, "登录信息失效，请重新登录");
     });
+}
+
+// The app API answers only the demo user signed in here: the token the demo sign-in hands out,
+// made from a key kept in the data folder beside the app's own sign-in, so an app that signed in
+// stays signed in across restarts.
+DemoModule signInModule()
+{
+    DemoModule module;
+    module.name = "sign-in";
+    module.make = [](DemoModuleContext& demo) -> std::optional<std::string> {
+        std::string key;
+        if (const std::string& dataDir = demo.options().dataDir; !dataDir.empty()) {
+            std::string problem;
+            key = SignInGate::keptKey(dataDir + "/demo-server.key", &problem);
+            if (key.empty())
+                demo.note("warning: the demo sign-in key cannot be kept in " + dataDir + " (" + problem + "); sign in again after a restart");
+        }
+        auto gate = SignInGate::create("10001", key);
+        gate->install(demo.server());
+        demo.made(gate);
+        return std::nullopt;
+    };
+    return module;
 }
 
 }

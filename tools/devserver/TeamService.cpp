@@ -3,6 +3,9 @@
 #include "platform/core/Clock.h"
 #include "platform/core/DateFormatter.h"
 
+#include "tools/devserver/ApiRoutes.h"
+#include "tools/devserver/DemoModule.h"
+#include "tools/devserver/DemoUserServices.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/Replies.h"
 
@@ -480,29 +483,29 @@ std::shared_ptr<TeamService> TeamService::create(const std::string& document, st
 void TeamService::install(DevServer& server)
 {
     auto state = m_state;
-    server.respond("POST", "/app/user/getUserTeam", [state](const RecordedRequest&) { return state->userTeam(); });
-    server.respond("POST", "/app/helmetTeam/joinTeam", [state](const RecordedRequest& r) { return state->join(r.json()); });
-    server.respond("POST", "/app/helmetTeam/leave", [state](const RecordedRequest& r) { return state->leave(r.json(), false); });
-    server.respond("POST", "/app/helmetTeam/disband", [state](const RecordedRequest& r) { return state->leave(r.json(), true); });
-    server.respond("POST", "/app/user/getTouUserInfo", [state](const RecordedRequest& r) { return state->profile(r.json()); });
-    server.respond("POST", "/app/helmetTeam/getCode", [state](const RecordedRequest&) { return state->issueCode(); });
-    server.respond("POST", "/app/helmetTeam/createTroop", [state](const RecordedRequest& r) { return state->create(r.json()); });
-    server.respond("POST", "/app/helmetTeam/setTeamIm", [state](const RecordedRequest& r) { return state->setIm(r.json()); });
-    server.respond("GET", "/app/helmetTeam/memberList", [state](const RecordedRequest& r) { return state->members(r); });
-    server.respond("POST", "/app/helmetTeam/expel", [state](const RecordedRequest& r) { return state->captainAct(r.json(), false); });
-    server.respond("POST", "/app/helmetTeam/transfer", [state](const RecordedRequest& r) { return state->captainAct(r.json(), true); });
-    server.respond("POST", "/app/helmetTeam/lampColor", [state](const RecordedRequest& r) { return state->lamp(r.json()); });
-    server.respond("POST", "/app/userInviteTeam/find", [state](const RecordedRequest& r) { return state->pastTeams(r.json()); });
-    server.respond("GET", "/app/helmetTeam/getListGps", [state](const RecordedRequest& r) { return state->positions(r); });
-    server.respond("POST", "/app/user/annex", [state](const RecordedRequest& r) { return state->nearby(r.json()); });
-    server.respond("POST", "/app/user/modifyGps", [state](const RecordedRequest& r) { return state->moved(r.json()); });
-    server.respond("POST", "/app/userInviteTeam/insert", [state](const RecordedRequest& r) { return state->invite(r.json()); });
-    server.respond("POST", "/app/user/findList", [state](const RecordedRequest&) {
+    server.respond(api_routes::userGetUserTeam, [state](const RecordedRequest&) { return state->userTeam(); });
+    server.respond(api_routes::helmetTeamJoinTeam, [state](const RecordedRequest& r) { return state->join(r.json()); });
+    server.respond(api_routes::helmetTeamLeave, [state](const RecordedRequest& r) { return state->leave(r.json(), false); });
+    server.respond(api_routes::helmetTeamDisband, [state](const RecordedRequest& r) { return state->leave(r.json(), true); });
+    server.respond(api_routes::userGetTouUserInfo, [state](const RecordedRequest& r) { return state->profile(r.json()); });
+    server.respond(api_routes::helmetTeamGetCode, [state](const RecordedRequest&) { return state->issueCode(); });
+    server.respond(api_routes::helmetTeamCreateTroop, [state](const RecordedRequest& r) { return state->create(r.json()); });
+    server.respond(api_routes::helmetTeamSetTeamIm, [state](const RecordedRequest& r) { return state->setIm(r.json()); });
+    server.respond(api_routes::helmetTeamMemberList, [state](const RecordedRequest& r) { return state->members(r); });
+    server.respond(api_routes::helmetTeamExpel, [state](const RecordedRequest& r) { return state->captainAct(r.json(), false); });
+    server.respond(api_routes::helmetTeamTransfer, [state](const RecordedRequest& r) { return state->captainAct(r.json(), true); });
+    server.respond(api_routes::helmetTeamLampColor, [state](const RecordedRequest& r) { return state->lamp(r.json()); });
+    server.respond(api_routes::userInviteTeamFind, [state](const RecordedRequest& r) { return state->pastTeams(r.json()); });
+    server.respond(api_routes::helmetTeamGetListGps, [state](const RecordedRequest& r) { return state->positions(r); });
+    server.respond(api_routes::userAnnex, [state](const RecordedRequest& r) { return state->nearby(r.json()); });
+    server.respond(api_routes::userModifyGps, [state](const RecordedRequest& r) { return state->moved(r.json()); });
+    server.respond(api_routes::userInviteTeamInsert, [state](const RecordedRequest& r) { return state->invite(r.json()); });
+    server.respond(api_routes::userFindList, [state](const RecordedRequest&) {
         std::lock_guard lock(state->mutex);
         return answer(200, "成功", state->levels);
     });
-    server.respond("POST", "/app/user/random", [state](const RecordedRequest& r) { return state->random(r.json()); });
-    server.respond("POST", "/app/helmetTeam/randomCreateTroop", [state](const RecordedRequest& r) { return state->pairUp(r.json()); });
+    server.respond(api_routes::userRandom, [state](const RecordedRequest& r) { return state->random(r.json()); });
+    server.respond(api_routes::helmetTeamRandomCreateTroop, [state](const RecordedRequest& r) { return state->pairUp(r.json()); });
 }
 
 void TeamService::setProfileExtras(ProfileExtras extras)
@@ -583,6 +586,22 @@ bool TeamService::restoreState(const nlohmann::json& state, bool apply)
     } catch (const nlohmann::json::exception&) {
         return false;
     }
+}
+
+// The teams: made from teams.json and kept whole; the signed-in user's profile as the kept account
+// holds it shows in the teams' rows.
+DemoModule teamsModule()
+{
+    DemoModule module = documentModule<TeamService>("teams", "teams.json", "teams", TeamService::create);
+    module.needs = { "account" };
+    module.restored = [](DemoModuleContext& demo) {
+        auto account = demo.need<AccountService>("account");
+        if (!account)
+            return;
+        const auto own = account->profile();
+        demo.own<TeamService>()->setUserProfile(recordText(own, "userUid"), own);
+    };
+    return module;
 }
 
 }

@@ -1,5 +1,7 @@
 target_sources(devserver PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/ApiRoutes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DemoServer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DemoModule.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DemoState.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DevServer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HttpConnections.cpp
@@ -15,5 +17,6 @@ target_sources(devserver PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/DemoUserServices.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DemoMapService.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DemoMapLand.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DemoMapModule.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DemoListServices.cpp
 )

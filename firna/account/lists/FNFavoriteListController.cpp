@@ -5,17 +5,15 @@
 #include "firna/common/ColorCategory.h"
 #include "firna/common/LPNoDataView.h"
 #include "firna/common/ViewToast.h"
-#include "firna/common/widgets/FNListChrome.h"
+#include "firna/common/widgets/FNListKit.h"
 #include "firna/common/widgets/FNPersonHomeCollectionCell.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/FNRequestErrorModel.h"
-#include "firna/net/NetApiManager.h"
 #include "firna/net/NetPager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/social/chat/FNMyPrivateMsgVC.h"
 #include "platform/core/Log.h"
 #include "platform/core/WhileAlive.h"
-#include "platform/sdk/refresh/RefreshFooter.h"
-#include "platform/sdk/refresh/RefreshHeader.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -23,15 +21,15 @@
 
 #include <nlohmann/json.hpp>
 
-std::string FNFavoriteListController::listPathForType(int64_t type)
+ApiPath FNFavoriteListController::listPathForType(int64_t type)
 {
     switch (type) {
     case 2:
-        return "circle/findRecord";
+        return api_paths::circleFindRecord;
     case 3:
-        return "circle/findLove";
+        return api_paths::circleFindLove;
     default:
-        return "circle/findCollection";
+        return api_paths::circleFindCollection;
     }
 }
 
@@ -89,29 +87,30 @@ void FNFavoriteListController::viewDidLoad()
     grid->setFrame(ui::Rect(0, 12, bounds.width(), bounds.height() - 24));
     view()->addSubview(grid);
 
-    const std::string path = listPathForType(type);
-    m_pager = NetPager::create(20, [path](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::commonReuqestWithUrl(path, request.params(), NetRequestTypePOST, true,
+    const ApiPath path = listPathForType(type);
+    FNListKit::Spec spec;
+    spec.fetch = [path](const NetPager::PageRequest& request, NetResponseHandle done) {
+        apiClients().account.send(path, request.params(),
             [path, done = std::move(done)](bool success, const core::Json& reply) {
-                core::logLine(path + ": " + (success ? core::dumpJson(reply) : "failed"));
+                core::logLine(std::string(path.path) + ": " + (success ? core::dumpJson(reply) : "failed"));
                 done(success, reply);
             });
-    });
-    m_pager->bindRows(ArrList);
-    m_pager->pageLoaded = core::whileAlive(this, [](FNFavoriteListController& self, const core::Json& data) {
+    };
+    spec.applyRows = FNListKit::rowsInto(ArrList);
+    spec.pageLoaded = core::whileAlive(this, [](FNFavoriteListController& self, const core::Json& data) {
         self.model = FNFavoriteListModel::fromJson(data);
     });
-    m_pager->reloadData = core::whileAlive(this, [](FNFavoriteListController& self) { self.setModel(self.model); });
-    m_pager->showToast = core::whileAlive(this, &FNFavoriteListController::showToast);
+    spec.reloadData = core::whileAlive(this, [](FNFavoriteListController& self) { self.setModel(self.model); });
+    spec.showToast = core::whileAlive(this, &FNFavoriteListController::showToast);
     // The empty-list view sits on the grid from below the status bar to the bottom of the screen.
-    FNListChrome::install(*m_pager, *grid, core::whileAlive(this, [](FNFavoriteListController& self, LPNoDataView& empty) {
+    spec.placeEmptyView = core::whileAlive(this, [](FNFavoriteListController& self, LPNoDataView& empty) {
         const ui::ScreenMetrics& screen = ui::Screen::main();
         const double top = self.headerHeight + DeviceUtils::StatusBarHeight();
         empty.setFrame(ui::Rect(0, top, screen.width, screen.height - top));
-    }));
-
-    FNListChrome::attachPlainRefresh(*grid, core::whileAlive(this, [](FNFavoriteListController& self) { self.m_pager->refresh(); }),
-        core::whileAlive(this, &FNFavoriteListController::requestusergetTouUserInfoWithParam));
+    });
+    spec.controls = FNListKit::Controls::Plain;
+    spec.loadMore = core::whileAlive(this, &FNFavoriteListController::requestusergetTouUserInfoWithParam);
+    m_pager = FNListKit::make(*grid, *view(), std::move(spec));
 
     m_pager->refresh();
 }
@@ -139,7 +138,7 @@ void FNFavoriteListController::setModel(const FNFavoriteListModel& newModel)
 
 void FNFavoriteListController::requestcircleCollectionWithParamWithItemId(const std::string& itemId)
 {
-    NetApiManager::requestcircleCollectionWithParam(core::Json { { "id", itemId } },
+    apiClients().circle.requestcircleCollectionWithParam(core::Json { { "id", itemId } },
         core::whileAlive(this, [](FNFavoriteListController& self, bool success, const core::Json& reply) {
             core::logLine(std::string("circle/collection: ") + (success ? core::dumpJson(reply) : "failed"));
             if (!success)
@@ -171,11 +170,11 @@ long FNFavoriteListController::numberOfItemsInSection(ui::CollectionView&, long)
 
 std::shared_ptr<ui::CollectionViewCell> FNFavoriteListController::cellForItemAtIndexPath(ui::CollectionView& collectionView, const ui::IndexPath& indexPath)
 {
-    auto cell = std::dynamic_pointer_cast<FNPersonHomeCollectionCell>(
-        collectionView.dequeueReusableCell(FNPersonHomeCollectionCell::reuseIdentifier, indexPath));
-    if (!cell || indexPath.row < 0 || indexPath.row >= static_cast<long>(ArrList.size()))
+    auto cell = FNDequeuePostTile(collectionView, indexPath);
+    const auto* post = FNPostAt(ArrList, indexPath);
+    if (!cell || !post)
         return cell;
-    cell->setFModel(ArrList[static_cast<size_t>(indexPath.row)]);
+    cell->setFModel(*post);
     cell->type = 1;
     cell->loveButtonClick = [](const std::string&) {};
     if (type == 1) {
@@ -191,18 +190,11 @@ std::shared_ptr<ui::CollectionViewCell> FNFavoriteListController::cellForItemAtI
 
 void FNFavoriteListController::didSelectItemAtIndexPath(ui::CollectionView&, const ui::IndexPath& indexPath)
 {
-    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(ArrList.size()))
-        return;
-    const auto& post = ArrList[static_cast<size_t>(indexPath.row)];
-    auto& make = ScreenLinks::shared().postScreen;
-    auto details = make ? make(post.type, post.itemId) : nullptr;
-    if (auto* navigation = navigationController(); details && navigation)
-        navigation->pushViewController(details, true);
+    if (const auto* post = FNPostAt(ArrList, indexPath))
+        ScreenLinks::openPost(*this, post->type, post->itemId);
 }
 
 double FNFavoriteListController::heightForItemAtIndexPath(DMWaterfallFlowLayout&, const ui::IndexPath& indexPath, double)
 {
-    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(ArrList.size()))
-        return 0;
-    return FNPostTileHeight(ArrList[static_cast<size_t>(indexPath.row)]);
+    return FNPostTileHeightAt(ArrList, indexPath);
 }

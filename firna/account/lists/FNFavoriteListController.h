@@ -4,6 +4,7 @@
 #include "firna/base/FNBaseViewController.h"
 #include "firna/common/FNCircleOneModel.h"
 #include "firna/common/widgets/DMWaterfallFlowLayout.h"
+#include "firna/net/ApiPaths.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
@@ -40,7 +41,7 @@ public:
     void TouchrightBarButton(ui::Button& sender);
 
     // The list path and title of a list kind.
-    static std::string listPathForType(int64_t type);
+    static ApiPath listPathForType(int64_t type);
     static std::string titleForType(int64_t type);
 
     // Collection view.

@@ -159,7 +159,7 @@ double FNMaintenanceListCell::cardHeight(double width) const
     return content + 2 * cardPadding;
 }
 
-double FNMaintenanceListCell::specifiedHeight(double width) const
+double FNMaintenanceListCell::usualHeight(double width) const
 {
     const double textHeight = ui::TextMetrics::measure(descLabel->text(), descFont(), width - 2 * textLeft).height;
     const bool waiting = model.status == MaintenanceStatusWaiting;
@@ -172,7 +172,7 @@ double FNMaintenanceListCell::resultHeight(double textWidth) const
     return resultTextTop + answer + resultBottomPadding;
 }
 
-double FNMaintenanceListCell::fittingHeight(double width) { return std::max(specifiedHeight(width), cardHeight(width) + rowGap); }
+double FNMaintenanceListCell::fittingHeight(double width) { return std::max(usualHeight(width), cardHeight(width) + rowGap); }
 
 void FNMaintenanceListCell::layoutSubviews()
 {
@@ -183,7 +183,7 @@ void FNMaintenanceListCell::layoutSubviews()
     const double textWidth = w - 2 * textLeft;
     const double textHeight = ui::TextMetrics::measure(descLabel->text(), descFont(), textWidth).height;
     // The card fills its row but for the gap, the result area down to 20 above its foot; a long
-    // answer makes both taller than the row's specified height.
+    // answer makes both taller than the row's usual height.
     const double card = std::max(cardHeight(w), h - rowGap);
     const double cardTop = std::max(0.0, (h - card) / 2);
     m_card->setFrame(ui::Rect(cardLeft, cardTop, w - 2 * cardLeft, card));

@@ -30,7 +30,7 @@ public:
 
     void awakeFromNib() override;
     void layoutSubviews() override;
-    // The row's height at `width`: the specified height (the text's height plus 97 for a waiting
+    // The row's height at `width`: its usual height (the text's height plus 97 for a waiting
     // request, 247 otherwise, and 105 or 120 more with pictures), or, when what the card shows
     // needs more (a long answer), that card and the gap between rows.
     double fittingHeight(double width) override;
@@ -38,7 +38,8 @@ public:
 private:
     // The card's height for what it shows.
     double cardHeight(double width) const;
-    double specifiedHeight(double width) const;
+    // The usual height alone, whatever the answer holds.
+    double usualHeight(double width) const;
     // The result area's height for its answer, wrapped at `textWidth` less its insets.
     double resultHeight(double textWidth) const;
 

@@ -3,7 +3,7 @@
 #include "firna/account/lists/FNMaintenanceListCell.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/LPNoDataView.h"
-#include "firna/common/widgets/FNListChrome.h"
+#include "firna/common/widgets/FNListKit.h"
 #include "platform/core/WhileAlive.h"
 #include "platform/ui/Label.h"
 
@@ -13,14 +13,14 @@ void FNMaintenanceListController::viewDidLoad()
 {
     FNBaseViewController::viewDidLoad();
     setTitle("历史维保记录");
-    tableview = FNListChrome::makeTable(*view(), view()->bounds(), this);
+    tableview = FNListKit::makeTable(*view(), view()->bounds(), this);
     tableview->setBackgroundColor(colorWithHexString("#F2F5F8"));
     // Each row is as tall as its card (the cell measures it).
     tableview->rowHeight = ui::AutomaticDimension;
     tableview->estimatedRowHeight = 247;
     loadPages(ArrList,
         Pages {
-            .path = "maintenance/find",
+            .path = api_paths::maintenanceFind,
             .pageLoaded = core::whileAlive(this, [](FNMaintenanceListController& self, const core::Json& data) {
                 self.model = FNMaintenanceListModel::fromJson(data);
             }),

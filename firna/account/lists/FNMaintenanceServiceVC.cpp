@@ -6,9 +6,9 @@
 #include "firna/common/StringCategory.h"
 #include "firna/common/TextViewExtension.h"
 #include "firna/common/ViewToast.h"
-#include "firna/common/widgets/FNListChrome.h"
+#include "firna/common/widgets/FNListKit.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/FNRequestErrorModel.h"
-#include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/Log.h"
 #include "platform/core/WhileAlive.h"
@@ -161,12 +161,12 @@ void FNMaintenanceServiceVC::submitButtonClickEvent(ui::Button&)
     images.reserve(pictureArray.size());
     for (const auto& item : pictureArray)
         images.push_back(item.thumbPhoto);
-    NetApiManager::QCloudFileUploadListObject(images, core::whileAlive(this, [](FNMaintenanceServiceVC& self, bool success, const std::string& result) {
+    apiClients().uploads.QCloudFileUploadListObject(images, core::whileAlive(this, [](FNMaintenanceServiceVC& self, bool success, const std::string& result) {
         if (!success) {
             // Without its pictures the request would reach the staff incomplete: the user keeps
             // the form and may send it again, told why (a picture that cannot be read, one too
             // large, or the store's failure).
-            self.showToast(result.empty() ? std::string(NetApiManager::kUploadFailedText) : result);
+            self.showToast(result.empty() ? std::string(Api::kUploadFailedText) : result);
             return;
         }
         self.uploadDataWithImageUrl(result);
@@ -183,7 +183,7 @@ void FNMaintenanceServiceVC::uploadDataWithImageUrl(const std::string& imageUrl)
         return showToast("请输入正确的手机号");
 
     core::Json params { { "content", content }, { "phone", phone }, { "img", imageUrl } };
-    NetApiManager::commonReuqestWithUrl("maintenance/insert", params, NetRequestTypePOST, true,
+    apiClients().account.maintenanceInsert(params,
         core::whileAlive(this, [](FNMaintenanceServiceVC& self, bool success, const core::Json& reply) {
             if (!success)
                 return self.showToast(FNRequestErrorModel::failureText(reply));

@@ -2,10 +2,10 @@
 
 #include "firna/account/lists/FNNotificationCell.h"
 #include "firna/common/ViewToast.h"
-#include "firna/common/widgets/FNListChrome.h"
+#include "firna/common/widgets/FNListKit.h"
 #include "firna/foundation/LPUserDefaults.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/FNRequestErrorModel.h"
-#include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/social/chat/FNCustomChatViewController.h"
 #include "platform/core/WhileAlive.h"
@@ -20,11 +20,11 @@ void FNMyNotificationController::viewDidLoad()
     setTitle("我的消息");
     if (layer_Bg)
         layer_Bg->hidden = true;
-    tableview = FNListChrome::makeTable(*view(), view()->bounds(), this);
+    tableview = FNListKit::makeTable(*view(), view()->bounds(), this);
     tableview->rowHeight = 120;
     loadPages(ArrList,
         Pages {
-            .path = "userMessage/find",
+            .path = api_paths::userMessageFind,
             .pageLoaded = core::whileAlive(this, [](FNMyNotificationController& self, const core::Json& data) {
                 self.model = FNNotificationListModel::fromJson(data);
             }),
@@ -38,7 +38,7 @@ void FNMyNotificationController::viewDidLoad()
 void FNMyNotificationController::aggreOrRejectButtonClickEvent(const std::string& messageId, int64_t answer)
 {
     core::Json params { { "id", messageId }, { "status", answer } };
-    NetApiManager::commonReuqestWithUrl("userMessage/examine", params, NetRequestTypePOST, true,
+    apiClients().account.userMessageExamine(params,
         core::whileAlive(this, [](FNMyNotificationController& self, bool success, const core::Json& reply) {
             if (!success)
                 return self.showToast(FNRequestErrorModel::failureText(reply));

@@ -9,8 +9,8 @@
 #include "firna/common/ColorCategory.h"
 #include "firna/common/ViewToast.h"
 #include "firna/foundation/LPUserDefaults.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/FNRequestErrorModel.h"
-#include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
@@ -87,7 +87,7 @@ void FNAccountSecurityVC::changePhoneNumerWithPhone(const std::string& phone, co
     // The screen stays until the reply: an accepted change must end the sign-in even when the
     // user has left the screen meanwhile.
     auto self = std::static_pointer_cast<FNAccountSecurityVC>(shared_from_this());
-    NetApiManager::commonReuqestWithUrl("user/modifyPhone", params, NetRequestTypePOST, true, [self, phone](bool success, const core::Json& reply) {
+    apiClients().account.userModifyPhone(params, [self, phone](bool success, const core::Json& reply) {
         core::log("user/modifyPhone: %s status %lld", success ? "answered" : "failed",
             static_cast<long long>(NetResponseEnvelope::statusOf(reply)));
         if (!success)
@@ -107,7 +107,7 @@ void FNAccountSecurityVC::changePhoneNumerWithPhone(const std::string& phone, co
 void FNAccountSecurityVC::userAccountDelete()
 {
     auto self = std::static_pointer_cast<FNAccountSecurityVC>(shared_from_this());
-    NetApiManager::commonReuqestWithUrl("user/loginOut", core::Json::object(), NetRequestTypePOST, true, [self](bool success, const core::Json& reply) {
+    apiClients().account.userLoginOut(core::Json::object(), [self](bool success, const core::Json& reply) {
         core::log("user/loginOut: %s status %lld", success ? "answered" : "failed",
             static_cast<long long>(NetResponseEnvelope::statusOf(reply)));
         if (!success)

@@ -4,8 +4,8 @@
 #include "firna/account/mine/FNMineRow.h"
 #include "firna/common/ViewToast.h"
 #include "firna/common/widgets/FNChangeNameView.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/FNRequestErrorModel.h"
-#include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
@@ -33,7 +33,7 @@ void FNEmergencyContactVC::viewDidLoad()
 
 void FNEmergencyContactVC::getEmergencyPhoneNumer()
 {
-    NetApiManager::commonReuqestWithUrl("user/emergencyPhone", core::Json::object(), NetRequestTypePOST, true,
+    apiClients().account.userEmergencyPhone(core::Json::object(),
         core::whileAlive(this, [](FNEmergencyContactVC& self, bool success, const core::Json& reply) {
             if (!success)
                 return self.showToast(FNRequestErrorModel::failureText(reply));
@@ -53,7 +53,7 @@ void FNEmergencyContactVC::TouchSetPhoneButton(ui::Button&)
 void FNEmergencyContactVC::setEmergencyPhone(const std::string& phone)
 {
     core::Json params { { "phone", phone } };
-    NetApiManager::commonReuqestWithUrl("user/setEmergencyPhone", params, NetRequestTypePOST, true,
+    apiClients().account.userSetEmergencyPhone(params,
         core::whileAlive(this, [phone](FNEmergencyContactVC& self, bool success, const core::Json& reply) {
             if (!success)
                 return self.showToast(FNRequestErrorModel::failureText(reply));

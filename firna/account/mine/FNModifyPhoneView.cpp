@@ -5,7 +5,7 @@
 #include "firna/common/StringCategory.h"
 #include "firna/common/TextFieldForbiddenSelect.h"
 #include "firna/common/ViewToast.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
@@ -94,7 +94,7 @@ void FNModifyPhoneView::touchSendCodeUpInside(ui::Button&)
     auto self = std::static_pointer_cast<FNModifyPhoneView>(shared_from_this());
     core::Json params = core::Json::object();
     params["phone"] = phone;
-    NetApiManager::requestSendCodeWithParam(params, "login/code", [self](bool success, const core::Json& reply) {
+    apiClients().account.requestSendCodeWithParam(params, api_paths::loginCode, [self](bool success, const core::Json& reply) {
         // The reply may carry the code itself: only its status reaches the log.
         core::log("login/code: %s status %lld", success ? "answered" : "failed", static_cast<long long>(NetResponseEnvelope::statusOf(reply)));
         if (!success)

@@ -15,8 +15,8 @@
 #include "firna/common/ViewToast.h"
 #include "firna/common/ZKTools.h"
 #include "firna/foundation/LPUserDefaults.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/FNRequestErrorModel.h"
-#include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/skiing/FNMyLevelController.h"
 #include "firna/skiing/FNMyMedalVC.h"
@@ -192,7 +192,7 @@ void FNMyMineVC::requestUserInfoWithParam()
         if (!phone.is_null())
             LPUserDefaults::saveValue(core::textOf(phone), "userPhone");
     });
-    NetApiManager::requestUserInfoWithParam(core::Json::object(), [take](bool success, const core::Json& reply) {
+    apiClients().account.requestUserInfoWithParam(core::Json::object(), [take](bool success, const core::Json& reply) {
         core::log("user/userInfo: %s status %lld", success ? "answered" : "failed", static_cast<long long>(NetResponseEnvelope::statusOf(reply)));
         take(success, reply);
     });

@@ -7,8 +7,8 @@
 #include "firna/common/ColorCategory.h"
 #include "firna/common/ViewToast.h"
 #include "firna/foundation/LPUserDefaults.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/FNRequestErrorModel.h"
-#include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
@@ -135,7 +135,7 @@ void FNPersonalDataVC::requestUserInfoWithParam()
 {
     // A pending request keeps the screen until it answers.
     auto self = std::static_pointer_cast<FNPersonalDataVC>(shared_from_this());
-    NetApiManager::requestUserInfoWithParam(core::Json::object(), [self](bool success, const core::Json& reply) {
+    apiClients().account.requestUserInfoWithParam(core::Json::object(), [self](bool success, const core::Json& reply) {
         core::log("user/userInfo: %s status %lld", success ? "answered" : "failed",
             static_cast<long long>(NetResponseEnvelope::statusOf(reply)));
         if (!success)
@@ -191,13 +191,13 @@ void FNPersonalDataVC::uploadPersonalData()
     record.levelSort = m_loaded->levelSort;
     record.phone = m_loaded->phone;
     auto self = std::static_pointer_cast<FNPersonalDataVC>(shared_from_this());
-    NetApiManager::commonReuqestWithUrl("user/setUserInfo", record.toJson(), NetRequestTypePOST, true, [self](bool success, const core::Json& reply) {
+    apiClients().account.userSetUserInfo(record.toJson(), [self](bool success, const core::Json& reply) {
         core::log("user/setUserInfo: %s status %lld", success ? "answered" : "failed",
             static_cast<long long>(NetResponseEnvelope::statusOf(reply)));
         if (!success)
             return self->showToast(FNRequestErrorModel::failureText(reply));
         if (NetResponseEnvelope::statusOf(reply) != 200)
-            return self->showToast(NetApiManager::kUploadFailedText);
+            return self->showToast(Api::kUploadFailedText);
         // The redraw is queued; the observers hear of the change at once, before it.
         core::RunLoop::main().post(core::whileAlive(self.get(), &FNPersonalDataVC::updateUI));
         core::NotificationCenter::defaultCenter().post(PersonInfoChangedSuccess);
@@ -296,11 +296,11 @@ void FNPersonalDataVC::choosePhoto() { avatarChooser().choosePhoto(*this); }
 void FNPersonalDataVC::requestGetTxCosUserKeyWithParam(ui::ImagePtr image)
 {
     auto self = std::static_pointer_cast<FNPersonalDataVC>(shared_from_this());
-    NetApiManager::QCloudFileUploadObject(std::move(image), [self](bool success, const std::string& result) {
+    apiClients().uploads.QCloudFileUploadObject(std::move(image), [self](bool success, const std::string& result) {
         if (!success)
             return self->showToast(result);
         if (result.empty())
-            return self->showToast(NetApiManager::kUploadFailedText);
+            return self->showToast(Api::kUploadFailedText);
         self->model.avatar = result;
         self->uploadPersonalData();
     });

@@ -7,8 +7,8 @@
 #include "firna/common/DataTimeTool.h"
 #include "firna/common/ToolUtils.h"
 #include "firna/common/ViewToast.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/FNRequestErrorModel.h"
-#include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
@@ -86,7 +86,7 @@ void FNAboutVC::TouchAllButton(ui::Button& sender)
 
 void FNAboutVC::versionUpdateAction()
 {
-    NetApiManager::commonReuqestWithUrl("appVersion/getVersion", core::Json { { "type", 1 } }, NetRequestTypePOST, true,
+    apiClients().account.appVersionGetVersion(core::Json { { "type", 1 } },
         core::whileAlive(this, [](FNAboutVC& self, bool success, const core::Json& reply) {
             if (!success)
                 return self.showToast(FNRequestErrorModel::failureText(reply));

@@ -3,8 +3,8 @@
 #include "firna/account/settings/FNSettingRow.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/ViewToast.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/FNRequestErrorModel.h"
-#include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/WhileAlive.h"
@@ -52,7 +52,7 @@ void FNMessagePushSetVC::setSwitchesEnabled(bool enabled)
 
 void FNMessagePushSetVC::getNotificationStatus()
 {
-    FNSettingRow::loadRecord(*this, "user/getSwitch", core::whileAlive(this, [](FNMessagePushSetVC& self, const core::Json& data) {
+    FNSettingRow::loadRecord(*this, api_paths::userGetSwitch, core::whileAlive(this, [](FNMessagePushSetVC& self, const core::Json& data) {
         self.setModel(FNNotificateStatusModel::fromJson(data));
     }));
 }
@@ -99,7 +99,7 @@ void FNMessagePushSetVC::switchStatusChangedEvent(ui::Switch& sender)
         model.privates = value;
 
     // A refused change is not undone: the switch and the record keep the new value.
-    FNSettingRow::saveRecord(*this, "user/setSwitch", model.toJson(), core::whileAlive(this, &FNMessagePushSetVC::updateUI));
+    FNSettingRow::saveRecord(*this, api_paths::userSetSwitch, model.toJson(), core::whileAlive(this, &FNMessagePushSetVC::updateUI));
 }
 
 void FNMessagePushSetVC::showToast(const std::string& text) { FNSettingRow::toast(*this, text); }

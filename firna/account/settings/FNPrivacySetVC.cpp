@@ -3,8 +3,8 @@
 #include "firna/account/settings/FNSettingRow.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/ViewToast.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/FNRequestErrorModel.h"
-#include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/WhileAlive.h"
@@ -28,7 +28,7 @@ void FNPrivacySetVC::viewDidLoad()
 
 void FNPrivacySetVC::getMedalShowStatus()
 {
-    FNSettingRow::loadRecord(*this, "userSet/getSet", core::whileAlive(this, [](FNPrivacySetVC& self, const core::Json& data) {
+    FNSettingRow::loadRecord(*this, api_paths::userSetGetSet, core::whileAlive(this, [](FNPrivacySetVC& self, const core::Json& data) {
         self.setStatusModel(FNMedalStatusModel::fromJson(data));
     }));
 }
@@ -50,7 +50,7 @@ void FNPrivacySetVC::switchChange(ui::Switch& sender)
         return;
     }
     statusModel.medal = sender.isOn() ? 1 : 0;
-    FNSettingRow::saveRecord(*this, "userSet/setSet", statusModel.toJson(), core::whileAlive(this, [](FNPrivacySetVC& screen) {
+    FNSettingRow::saveRecord(*this, api_paths::userSetSetSet, statusModel.toJson(), core::whileAlive(this, [](FNPrivacySetVC& screen) {
         if (screen.statusSw)
             screen.statusSw->setOn(screen.statusModel.medal != 0);
     }));

@@ -1,17 +1,21 @@
 #include "firna/account/settings/FNServiceDescriptionVC.h"
 
-#include <nlohmann/json.hpp>
+#include "firna/net/ApiClients.h"
+#include "platform/core/WhileAlive.h"
 
 FNServiceDescriptionVC::FNServiceDescriptionVC()
     : FNTutorialCardList("服务说明", 2, "ziyuan")
 {
 }
 
-void FNServiceDescriptionVC::getEmploySerViceList() { ask("serveExplain/find", core::Json::object(), 1); }
-
-void FNServiceDescriptionVC::arrived(const FNTutorialListModel& list, int64_t)
+void FNServiceDescriptionVC::describeList(FNListKit::Spec& spec)
 {
-    model = list;
-    ArrList = model.list;
-    showRows(model.list.size());
+    spec.fetch = &FNServiceDescriptionVC::getEmploySerViceList;
+    spec.applyRows = FNListKit::rowsInto(ArrList);
+    spec.loadMore = core::whileAlive(this, [](FNServiceDescriptionVC& self) { self.m_pager->refresh(); });
+}
+
+void FNServiceDescriptionVC::getEmploySerViceList(const NetPager::PageRequest&, NetResponseHandle done)
+{
+    apiClients().account.send(api_paths::serveExplainFind, core::Json::object(), std::move(done));
 }

@@ -19,8 +19,9 @@ public:
     TestView testView() const { return { ArrList }; }
 
 private:
-    void refresh() override { getEmploySerViceList(); }
-    void loadMore() override { getEmploySerViceList(); }
-    void arrived(const FNTutorialListModel& list, int64_t requestedPage) override;
-    void getEmploySerViceList();
+    // The whole list from getEmploySerViceList; the footer asks it again as the pull-down does,
+    // so every reply stands as the first page and replaces the rows.
+    void describeList(FNListKit::Spec& spec) override;
+    // "serveExplain/find", asked without a page.
+    static void getEmploySerViceList(const NetPager::PageRequest& request, NetResponseHandle done);
 };

@@ -2,8 +2,8 @@
 
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/ViewToast.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/FNRequestErrorModel.h"
-#include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/WhileAlive.h"
@@ -63,9 +63,9 @@ void FNSettingRow::toast(ui::ViewController& screen, const std::string& text)
         showLoadingMeg(*screen.view(), text, 1);
 }
 
-void FNSettingRow::loadRecord(ui::ViewController& screen, const std::string& path, std::function<void(const core::Json& data)> apply)
+void FNSettingRow::loadRecord(ui::ViewController& screen, const ApiPath& path, std::function<void(const core::Json& data)> apply)
 {
-    NetApiManager::commonReuqestWithUrl(path, core::Json::object(), NetRequestTypePOST, true,
+    apiClients().account.send(path, core::Json::object(),
         core::whileAlive(&screen, [apply = std::move(apply)](ui::ViewController& self, bool success, const core::Json& reply) {
             if (!success)
                 return toast(self, FNRequestErrorModel::failureText(reply));
@@ -75,7 +75,7 @@ void FNSettingRow::loadRecord(ui::ViewController& screen, const std::string& pat
         }));
 }
 
-void FNSettingRow::saveRecord(ui::ViewController& screen, const std::string& path, const core::Json& record, std::function<void()> saved)
+void FNSettingRow::saveRecord(ui::ViewController& screen, const ApiPath& path, const core::Json& record, std::function<void()> saved)
 {
     auto onReply = [saved = std::move(saved)](ui::ViewController& self, bool success, const core::Json& reply) {
         if (!success)
@@ -88,5 +88,5 @@ void FNSettingRow::saveRecord(ui::ViewController& screen, const std::string& pat
         }
         toast(self, NetResponseEnvelope::msgOf(reply));
     };
-    NetApiManager::commonReuqestWithUrl(path, record, NetRequestTypePOST, true, core::whileAlive(&screen, std::move(onReply)));
+    apiClients().account.send(path, record, core::whileAlive(&screen, std::move(onReply)));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "firna/net/ApiPaths.h"
 #include "platform/core/Json.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -30,8 +31,8 @@ public:
     // after a 200 `saved` runs on the next turn of the loop; the reply's `msg` is a toast either
     // way (a refused change is not undone), a failure the failure text. Nothing happens once the
     // screen is gone.
-    static void loadRecord(ui::ViewController& screen, const std::string& path, std::function<void(const core::Json& data)> apply);
-    static void saveRecord(ui::ViewController& screen, const std::string& path, const core::Json& record, std::function<void()> saved);
+    static void loadRecord(ui::ViewController& screen, const ApiPath& path, std::function<void(const core::Json& data)> apply);
+    static void saveRecord(ui::ViewController& screen, const ApiPath& path, const core::Json& record, std::function<void()> saved);
     // A non-empty text as a one-second toast on the screen.
     static void toast(ui::ViewController& screen, const std::string& text);
 };

@@ -3,8 +3,8 @@
 
 #include "firna/common/ColorCategory.h"
 #include "firna/common/ViewToast.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/FNRequestErrorModel.h"
-#include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/WhileAlive.h"
 #include "platform/ui/NavigationBar.h"
@@ -12,15 +12,15 @@
 
 #include <nlohmann/json.hpp>
 
-std::string FNToturialDetailController::pathForType(int64_t type)
+const ApiPath* FNToturialDetailController::pathForType(int64_t type)
 {
     switch (type) {
     case 1:
-        return "useTutorial/findOne";
+        return &api_paths::useTutorialFindOne;
     case 2:
-        return "serveExplain/findOne";
+        return &api_paths::serveExplainFindOne;
     default:
-        return {};
+        return nullptr;
     }
 }
 
@@ -36,10 +36,10 @@ void FNToturialDetailController::viewDidLoad()
 
 void FNToturialDetailController::getDetailInfoData()
 {
-    const std::string path = pathForType(type);
-    if (model.itemId.empty() || path.empty())
+    const ApiPath* path = pathForType(type);
+    if (model.itemId.empty() || !path)
         return;
-    NetApiManager::commonReuqestWithUrl(path, core::Json { { "id", model.itemId } }, NetRequestTypePOST, true,
+    apiClients().account.send(*path, core::Json { { "id", model.itemId } },
         core::whileAlive(this, [](FNToturialDetailController& self, bool success, const core::Json& reply) {
             if (!success)
                 return self.showToast(FNRequestErrorModel::failureText(reply));

@@ -2,6 +2,7 @@
 
 #include "firna/account/settings/FNTutorialInfoModel.h"
 #include "firna/base/FNBaseViewController.h"
+#include "firna/net/ApiPaths.h"
 
 #include "platform/sdk/web/WebView.h"
 
@@ -19,7 +20,8 @@ public:
     FNTutorialInfoModel model;
 
     // The detail path of a type ("" for an unknown one).
-    static std::string pathForType(int64_t type);
+    // The path of the text for the type; null for an unknown type.
+    static const ApiPath* pathForType(int64_t type);
 
     void didFinishNavigation(web::WebView& view, const web::Navigation& navigation) override;
 

@@ -11,8 +11,8 @@
 #include <memory>
 
 // What the tutorial and service-description lists share: the card table (inset 16 points from
-// the sides, 67-point rows without separators, rounded, "#F6F6F6"), its pull-down header and
-// load-more footer, and how a reply changes them.
+// the sides, 67-point rows without separators, rounded, "#F6F6F6"), the empty-list view in its
+// place and its height as the rows leave it. The paging is the list kit's (FNTutorialCardList).
 class FNTutorialCard {
 public:
     static constexpr double RowHeight = 67;
@@ -20,18 +20,15 @@ public:
     // A reply with fewer rows than this ends the list; fewer rows shown in all hide the footer.
     static constexpr size_t FullReply = 10;
 
-    // Makes the card table in `root`, with `refresh` behind the pull-down header and `loadMore`
-    // behind the load-more footer.
-    static std::shared_ptr<ui::TableView> makeTable(ui::View& root, ui::TableViewDataSource* dataSource,
-        ui::TableViewDelegate* delegate, std::function<void()> refresh, std::function<void()> loadMore);
+    // Makes the card table in `root`.
+    static std::shared_ptr<ui::TableView> makeTable(ui::View& root, ui::TableViewDataSource* dataSource, ui::TableViewDelegate* delegate);
     // The card's top: 100 points on a phone at least 375 × 812 points, 76 otherwise.
     static double top();
-    // Ends both refresh controls (every reply does, first).
-    static void endRefreshing(ui::TableView& table);
-    // After an applied reply: the footer (no more data after a short reply, hidden while fewer
-    // than a full reply's rows are shown), the empty-list view in the card's place when no row is
-    // shown, and the card's height (rows × 67, within the room the screen has).
-    static void applyReply(ui::View& root, ui::TableView& table, size_t rowsShown, size_t rowsInReply);
+    // The empty-list view in the card's place (the card itself is then 0 high), shown or hidden.
+    static void showEmpty(ui::View& root, bool shown);
+    // After an applied reply: the card's height (rows × 67, within the room the screen has) and
+    // its rows.
+    static void fitCard(ui::View& root, ui::TableView& table, size_t rowsShown);
 
     // A row of either list: the tutorial cell with the row's record, and `icon` in place of the
     // cell's own when one is given.

@@ -2,10 +2,6 @@
 
 #include "firna/account/settings/FNTutorialCard.h"
 #include "firna/common/ColorCategory.h"
-#include "firna/common/ViewToast.h"
-#include "firna/net/FNRequestErrorModel.h"
-#include "firna/net/NetApiManager.h"
-#include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/WhileAlive.h"
 
 FNTutorialCardList::FNTutorialCardList(std::string title, int detailType, const char* icon)
@@ -22,37 +18,23 @@ void FNTutorialCardList::viewDidLoad()
     if (layer_Bg)
         layer_Bg->hidden = true;
     view()->setBackgroundColor(colorWithHexString("#F6F6F6"));
-    tableview();
-    refresh();
+    FNListKit::Spec spec;
+    spec.shortPageBelow = FNTutorialCard::FullReply;
+    spec.hideFooterBelow = FNTutorialCard::FullReply;
+    spec.footerMarksEnd = true;
+    spec.pageLoaded = [this](const core::Json& data) { model = FNTutorialListModel::fromJson(data); };
+    spec.reloadData = core::whileAlive(this, [](FNTutorialCardList& self) { FNTutorialCard::fitCard(*self.view(), *self.tableview(), self.ArrList.size()); });
+    spec.showEmpty = core::whileAlive(this, [](FNTutorialCardList& self, bool shown) { FNTutorialCard::showEmpty(*self.view(), shown); });
+    describeList(spec);
+    m_pager = FNListKit::make(*tableview(), *view(), std::move(spec));
+    m_pager->refresh();
 }
 
 const std::shared_ptr<ui::TableView>& FNTutorialCardList::tableview()
 {
     if (!m_tableview)
-        m_tableview = FNTutorialCard::makeTable(*view(), this, this, core::whileAlive(this, &FNTutorialCardList::refresh),
-            core::whileAlive(this, &FNTutorialCardList::loadMore));
+        m_tableview = FNTutorialCard::makeTable(*view(), this, this);
     return m_tableview;
-}
-
-void FNTutorialCardList::ask(const std::string& path, const core::Json& params, int64_t requestedPage)
-{
-    const uint64_t ticket = ++m_latestRequest;
-    NetApiManager::commonReuqestWithUrl(path, params, NetRequestTypePOST, true,
-        core::whileAlive(this, [ticket, requestedPage](FNTutorialCardList& self, bool success, const core::Json& reply) {
-            if (ticket != self.m_latestRequest)
-                return;
-            FNTutorialCard::endRefreshing(*self.tableview());
-            if (!success)
-                return self.showToast(FNRequestErrorModel::failureText(reply));
-            if (NetResponseEnvelope::statusOf(reply) != 200)
-                return self.showToast(NetResponseEnvelope::msgOf(reply));
-            self.arrived(FNTutorialListModel::fromJson(NetResponseEnvelope::dataOf(reply)), requestedPage);
-        }));
-}
-
-void FNTutorialCardList::showRows(size_t received)
-{
-    FNTutorialCard::applyReply(*view(), *tableview(), ArrList.size(), received);
 }
 
 long FNTutorialCardList::numberOfRowsInSection(ui::TableView&, long)
@@ -73,10 +55,4 @@ double FNTutorialCardList::heightForRowAtIndexPath(ui::TableView&, const ui::Ind
 void FNTutorialCardList::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath)
 {
     FNTutorialCard::openRow(*this, table, indexPath, ArrList, m_detailType);
-}
-
-void FNTutorialCardList::showToast(const std::string& text)
-{
-    if (!text.empty())
-        showLoadingMeg(*view(), text, 1);
 }

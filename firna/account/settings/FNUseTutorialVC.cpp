@@ -1,30 +1,19 @@
 #include "firna/account/settings/FNUseTutorialVC.h"
 
-#include <nlohmann/json.hpp>
+#include "firna/net/ApiClients.h"
 
 FNUseTutorialVC::FNUseTutorialVC()
     : FNTutorialCardList("使用教程", 1, nullptr)
 {
 }
 
-void FNUseTutorialVC::refresh()
+void FNUseTutorialVC::describeList(FNListKit::Spec& spec)
 {
-    page = 1;
-    getUseTutorialList();
+    spec.fetch = &FNUseTutorialVC::getUseTutorialList;
+    spec.applyRows = FNListKit::rowsInto(ArrList);
 }
 
-void FNUseTutorialVC::getUseTutorialList()
+void FNUseTutorialVC::getUseTutorialList(const NetPager::PageRequest& request, NetResponseHandle done)
 {
-    ask("useTutorial/find", core::Json { { "page", page }, { "size", 20 }, { "data", core::Json::object() } }, page);
-}
-
-void FNUseTutorialVC::arrived(const FNTutorialListModel& list, int64_t requestedPage)
-{
-    model = list;
-    if (requestedPage == 1)
-        ArrList.clear();
-    ArrList.insert(ArrList.end(), model.list.begin(), model.list.end());
-    if (!model.list.empty())
-        page = requestedPage + 1;
-    showRows(model.list.size());
+    apiClients().account.send(api_paths::useTutorialFind, request.params(), std::move(done));
 }

@@ -16,17 +16,11 @@ public:
         const std::vector<FNTutorialInfoModel>& ArrList;
         int64_t page;
     };
-    TestView testView() const { return { ArrList, page }; }
+    TestView testView() const { return { ArrList, m_pager ? m_pager->page() : 1 }; }
 
 private:
-    // Page 1 again.
-    void refresh() override;
-    // Asks for the page of the counter.
-    void loadMore() override { getUseTutorialList(); }
-    void getUseTutorialList();
-    // Applies a page that answered the request for `requestedPage`.
-    void arrived(const FNTutorialListModel& list, int64_t requestedPage) override;
-
-    // The next page to ask for.
-    int64_t page = 1;
+    // Pages of getUseTutorialList; page 1 replaces the rows, later pages append.
+    void describeList(FNListKit::Spec& spec) override;
+    // One page of "useTutorial/find" (the pager's page counter, 20 to a page).
+    static void getUseTutorialList(const NetPager::PageRequest& request, NetResponseHandle done);
 };

@@ -3,8 +3,8 @@
 
 #include "firna/common/ColorCategory.h"
 #include "firna/common/ViewToast.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/FNRequestErrorModel.h"
-#include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
@@ -69,7 +69,7 @@ void LPBoolAdwepVC::viewDidLoad()
 
 void LPBoolAdwepVC::requestagreementWithParam()
 {
-    NetApiManager::requestagreementWithParam(core::Json::object(), core::whileAlive(this, [](LPBoolAdwepVC& self, bool success, const core::Json& reply) {
+    apiClients().account.requestagreementWithParam(core::Json::object(), core::whileAlive(this, [](LPBoolAdwepVC& self, bool success, const core::Json& reply) {
         core::logLine(success ? core::dumpJson(reply) : "agreement/findOne failed");
         if (!success)
             return self.showToast(FNRequestErrorModel::failureText(reply));

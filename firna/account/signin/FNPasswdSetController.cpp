@@ -6,9 +6,9 @@
 #include "firna/common/TextFieldForbiddenSelect.h"
 #include "firna/common/ViewToast.h"
 #include "firna/common/ZKTools.h"
+#include "firna/net/ApiClients.h"
+#include "firna/net/ApiRequest.h"
 #include "firna/net/FNRequestErrorModel.h"
-#include "firna/net/NetApiManager.h"
-#include "firna/net/NetRequestEnty.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/WhileAlive.h"
@@ -221,5 +221,5 @@ void FNPasswdSetController::confirmButtonClick()
                     navigation->popViewController(true);
         }));
     };
-    NetApiManager::commonReuqestWithUrl(kPath, body, NetRequestTypePOST, true, core::whileAlive(this, onReply));
+    apiClients().account.send(api_paths::userSetPassWord, body, core::whileAlive(this, onReply));
 }

@@ -12,7 +12,6 @@
 // on first use.
 class FNPasswdSetController : public FNBaseViewController {
 public:
-    static constexpr const char* kPath = "user/setPassWord";
     static constexpr const char* kEnterText = "请输入新密码";
     static constexpr const char* kEnterAgainText = "请再次输入新密码";
     static constexpr const char* kRuleText = "密码只能包含数字和字母";

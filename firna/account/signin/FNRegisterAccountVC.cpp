@@ -7,7 +7,7 @@
 #include "firna/common/StringCategory.h"
 #include "firna/common/TextFieldForbiddenSelect.h"
 #include "firna/common/ViewToast.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetRequestManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/Text.h"
@@ -127,7 +127,7 @@ void FNRegisterAccountVC::requestSendCode()
 {
     core::Json body = core::Json::object();
     body["phone"] = Phone->text();
-    NetApiManager::requestSendCodeWithParam(body, "/login/getCode", core::whileAlive(this, [](FNRegisterAccountVC& self, bool success, const core::Json& reply) {
+    apiClients().account.requestSendCodeWithParam(body, api_paths::loginGetCode, core::whileAlive(this, [](FNRegisterAccountVC& self, bool success, const core::Json& reply) {
         if (!success) {
             showLoadingMeg(*self.view(), NetRequestManager::kTimeoutText, 1);
             return;

@@ -6,7 +6,7 @@
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/TextFieldForbiddenSelect.h"
 #include "firna/common/ViewToast.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetRequestManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/Text.h"
@@ -131,7 +131,7 @@ void FNVerificationCodeVC::requestSendCode()
 {
     core::Json body = core::Json::object();
     body["phone"] = Phone;
-    NetApiManager::requestSendCodeWithParam(body, kSendCodePath, core::whileAlive(this, [](FNVerificationCodeVC& self, bool success, const core::Json& reply) {
+    apiClients().account.requestSendCodeWithParam(body, api_paths::loginGetCode, core::whileAlive(this, [](FNVerificationCodeVC& self, bool success, const core::Json& reply) {
         if (!success) {
             showLoadingMeg(*self.view(), NetRequestManager::kTimeoutText, 1);
             return;

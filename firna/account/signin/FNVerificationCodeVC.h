@@ -32,7 +32,6 @@ public:
 
     static constexpr const char* kCodeSentText = "验证码发送成功";
     static constexpr const char* kEnterCodeText = "请输入验证码";
-    static constexpr const char* kSendCodePath = "/login/getCode";
 
 protected:
     void viewDidLoad() override;

@@ -4,8 +4,8 @@
 #include "firna/common/ViewToast.h"
 #include "firna/common/ZKTools.h"
 #include "firna/foundation/LPUserDefaults.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/FNRequestErrorModel.h"
-#include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/WhileAlive.h"
 #include "platform/ui/ViewController.h"
@@ -42,7 +42,7 @@ core::Json LoginSession::requestBody(const std::string& account, const std::stri
 void LoginSession::requestLogin(ui::ViewController& screen, const core::Json& body, Road road)
 {
     // Nothing runs once the screen is gone.
-    NetApiManager::requestLoginWithParam(body, core::whileAlive(&screen, [road = std::move(road)](ui::ViewController& self, bool success, const core::Json& reply) {
+    apiClients().account.requestLoginWithParam(body, core::whileAlive(&screen, [road = std::move(road)](ui::ViewController& self, bool success, const core::Json& reply) {
         start(self, success, reply, road);
     }));
 }

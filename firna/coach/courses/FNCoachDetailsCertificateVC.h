@@ -14,7 +14,7 @@ public:
     double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) override;
 
 protected:
-    const char* listPath() const override { return "userCert/findListUser"; }
+    ApiPath listPath() const override { return api_paths::userCertFindListUser; }
     size_t takeRows(const core::Json& list, bool replace) override;
 
 private:

@@ -14,7 +14,7 @@ public:
     double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) override;
 
 protected:
-    const char* listPath() const override { return "serveRole/findServeList"; }
+    ApiPath listPath() const override { return api_paths::serveRoleFindServeList; }
     size_t takeRows(const core::Json& list, bool replace) override;
     bool alwaysWaits() const override { return true; }
     bool whiteBackground() const override { return true; }

@@ -14,7 +14,7 @@ public:
     double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) override;
 
 protected:
-    const char* listPath() const override { return "serveOrder/findList"; }
+    ApiPath listPath() const override { return api_paths::serveOrderFindList; }
     size_t takeRows(const core::Json& list, bool replace) override;
 
 private:

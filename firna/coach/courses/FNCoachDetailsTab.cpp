@@ -1,20 +1,22 @@
 #include "firna/coach/courses/FNCoachDetailsTab.h"
 
-#include "firna/common/widgets/FNListChrome.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/common/widgets/FNListKit.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 
 void FNCoachDetailsTab::viewDidLoad()
 {
     ui::ViewController::viewDidLoad();
-    tableview = FNListChrome::makeTable(*view(), view()->bounds(), this);
+    tableview = FNListKit::makeTable(*view(), view()->bounds(), this);
     tableview->setBackgroundColor(whiteBackground() ? ui::Color::whiteColor() : ui::Color::clear());
-    m_pager = NetPager::create(20, [path = std::string(listPath())](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::commonReuqestWithUrl(path, request.params(), NetRequestTypePOST, true, std::move(done));
-    });
-    m_pager->applyRows = [this](const core::Json& list, bool replace) { m_pager->setRowCount(takeRows(list, replace)); };
-    FNListChrome::installTable(
-        *m_pager, *tableview, *view(), [this] { refresh(); }, [this] { getList(); });
+    FNListKit::Spec spec;
+    spec.fetch = [path = listPath()](const NetPager::PageRequest& request, NetResponseHandle done) {
+        apiClients().coach.send(path, request.params(), std::move(done));
+    };
+    spec.applyRows = [this](const core::Json& list, bool replace) { m_pager->setRowCount(takeRows(list, replace)); };
+    spec.pullDown = [this] { refresh(); };
+    spec.loadMore = [this] { getList(); };
+    m_pager = FNListKit::make(*tableview, *view(), std::move(spec));
     if (alwaysWaits() || userUid.empty())
         return observe();
     refresh();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "firna/base/FNBaseViewCell.h"
+#include "firna/net/ApiPaths.h"
 
 #include "platform/core/Json.h"
 #include "platform/core/NotificationCenter.h"
@@ -34,7 +35,7 @@ public:
 protected:
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
-    virtual const char* listPath() const = 0;
+    virtual ApiPath listPath() const = 0;
     virtual size_t takeRows(const core::Json& list, bool replace) = 0;
     virtual bool alwaysWaits() const { return false; } // the courses tab
     virtual bool whiteBackground() const { return false; }

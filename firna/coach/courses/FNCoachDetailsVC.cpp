@@ -8,7 +8,7 @@
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/FNSexIcon.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/ModelMapping.h"
 #include "platform/core/WhileAlive.h"
@@ -103,7 +103,7 @@ std::shared_ptr<FNCoachDetailsTab> FNCoachDetailsVC::tabForIndex(long index)
 
 void FNCoachDetailsVC::getCoachDetailInfo()
 {
-    NetApiManager::commonReuqestWithUrl("userPersonaInfo/findOne", core::Json { { "userUid", userUid } }, NetRequestTypePOST, true,
+    apiClients().coach.userPersonaInfoFindOne(core::Json { { "userUid", userUid } },
         core::whileAlive(this, [](FNCoachDetailsVC& self, bool success, const core::Json& reply) {
             if (self.toastRequestProblem(success, reply))
                 return;

@@ -23,7 +23,7 @@ public:
 
 protected:
     void viewDidLoad() override;
-    const char* listPath() const override { return "serveRole/find"; }
+    ApiPath listPath() const override { return api_paths::serveRoleFind; }
     core::Json initialParams() const override { return core::Json::object(); }
     core::Json filterFrom(const core::Json& object) const override { return object; }
     size_t takeRows(const core::Json& list, bool replace) override;

@@ -10,7 +10,7 @@
 #include "firna/common/widgets/FNDropOutLineView.h"
 #include "firna/common/widgets/FNSelectDateTimeView.h"
 #include "firna/common/widgets/PhotoListUpload.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/snowmap/FNSnowResortsView.h"
 #include "platform/core/DateFormatter.h"
@@ -227,7 +227,7 @@ void FNPublishingServiceVC::startForm()
         relayout();
         if (serviceId == 0)
             return;
-        NetApiManager::commonReuqestWithUrl("serveRole/findOne", core::Json { { "id", serviceId } }, NetRequestTypePOST, true,
+        apiClients().coach.serveRoleFindOne(core::Json { { "id", serviceId } },
             core::whileAlive(this, [](FNPublishingServiceVC& self, bool success, const core::Json& reply) {
                 if (!success)
                     return; // the form stays empty
@@ -602,7 +602,7 @@ void FNPublishingServiceVC::submit(Checked checked, const std::string& imageUrl)
 {
     checked.body["url"] = imageUrl;
     const bool isNew = type != 1;
-    NetApiManager::commonReuqestWithUrl(isNew ? "serveRole/insert" : "serveRole/modify", checked.body, NetRequestTypePOST, true,
+    apiClients().coach.send(isNew ? api_paths::serveRoleInsert : api_paths::serveRoleModify, checked.body,
         core::whileAlive(this, [isNew, slots = std::move(checked.slots)](FNPublishingServiceVC& self, bool success, const core::Json& reply) {
             if (self.toastRequestProblem(success, reply))
                 return;
@@ -645,7 +645,7 @@ void FNPublishingServiceVC::finish()
 void FNPublishingServiceVC::TouchDelete(ui::Button&)
 {
     FNDropOutLineView::initTitle("删除服务", "确定要删除服务吗？", "确认", core::whileAlive(this, [](FNPublishingServiceVC& self, const std::string&) {
-        NetApiManager::commonReuqestWithUrl("serveRole/deleted", core::Json { { "id", self.serviceId } }, NetRequestTypePOST, true,
+        apiClients().coach.serveRoleDeleted(core::Json { { "id", self.serviceId } },
             core::whileAlive(&self, [](FNPublishingServiceVC& screen, bool success, const core::Json& reply) {
                 if (screen.toastRequestProblem(success, reply))
                     return;

@@ -17,7 +17,7 @@ protected:
     // The cards measure themselves (FNServiceOrderCell::fittingHeight).
     void viewDidLoad() override;
     virtual int64_t orderStatus() const = 0;
-    const char* listPath() const override { return "serveOrder/find"; }
+    ApiPath listPath() const override { return api_paths::serveOrderFind; }
     core::Json initialParams() const override;
     core::Json filterFrom(const core::Json& object) const override;
     size_t takeRows(const core::Json& list, bool replace) override;

@@ -1,8 +1,8 @@
 #include "firna/coach/courses/FNServiceTabBase.h"
 
 #include "firna/common/ColorCategory.h"
-#include "firna/common/widgets/FNListChrome.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/common/widgets/FNListKit.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 
 #include <string>
@@ -10,20 +10,22 @@
 void FNServiceTabBase::viewDidLoad()
 {
     ui::ViewController::viewDidLoad();
-    tableview = FNListChrome::makeTable(*view(), view()->bounds(), this);
+    tableview = FNListKit::makeTable(*view(), view()->bounds(), this);
     tableview->setBackgroundColor(colorWithHexString("#F2F5F8"));
     tableview->estimatedRowHeight = estimatedRowHeight();
 
     params = m_startFilter ? filterFrom(*m_startFilter) : initialParams();
-    const std::string path = listPath();
-    m_pager = NetPager::create(20, [path](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::commonReuqestWithUrl(path, request.params(), NetRequestTypePOST, true, std::move(done));
-    });
-    m_pager->setFilters(params);
-    m_pager->pageLoaded = [this](const core::Json& data) { takePage(data); };
-    m_pager->applyRows = [this](const core::Json& list, bool replace) { m_pager->setRowCount(takeRows(list, replace)); };
-    FNListChrome::installTable(
-        *m_pager, *tableview, *view(), [this] { headerRefresh(); }, [this] { getServiceListData(); });
+    const ApiPath path = listPath();
+    FNListKit::Spec spec;
+    spec.fetch = [path](const NetPager::PageRequest& request, NetResponseHandle done) {
+        apiClients().coach.send(path, request.params(), std::move(done));
+    };
+    spec.filters = params;
+    spec.pageLoaded = [this](const core::Json& data) { takePage(data); };
+    spec.applyRows = [this](const core::Json& list, bool replace) { m_pager->setRowCount(takeRows(list, replace)); };
+    spec.pullDown = [this] { headerRefresh(); };
+    spec.loadMore = [this] { getServiceListData(); };
+    m_pager = FNListKit::make(*tableview, *view(), std::move(spec));
     m_pager->refresh();
     m_filterToken = core::NotificationCenter::defaultCenter().addObserver("filterServiceListData",
         [this](const core::Notification& notification) { filterServiceListData(notification); });

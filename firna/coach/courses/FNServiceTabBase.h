@@ -1,5 +1,6 @@
 #pragma once
 
+#include "firna/net/ApiPaths.h"
 #include "platform/core/Json.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/TableView.h"
@@ -39,7 +40,7 @@ public:
 protected:
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
-    virtual const char* listPath() const = 0;
+    virtual ApiPath listPath() const = 0;
     virtual core::Json initialParams() const = 0;
     // The filter a "filterServiceListData" object makes.
     virtual core::Json filterFrom(const core::Json& object) const = 0;

@@ -10,7 +10,7 @@
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/ScreenScaling.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/WhileAlive.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -106,7 +106,7 @@ void FNCoachCenterVC::viewDidLoad()
 
 void FNCoachCenterVC::requestUserPersonaInfo()
 {
-    NetApiManager::commonReuqestWithUrl("userPersonaInfo/getUserPersonaInfo", core::Json::object(), NetRequestTypePOST, true,
+    apiClients().coach.userPersonaInfoGetUserPersonaInfo(core::Json::object(),
         core::whileAlive(this, [](FNCoachCenterVC& self, bool success, const core::Json& reply) {
             if (self.toastRequestProblem(success, reply))
                 return;

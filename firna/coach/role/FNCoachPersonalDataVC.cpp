@@ -8,7 +8,7 @@
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/ViewToast.h"
 #include "firna/foundation/LPUserDefaults.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
@@ -123,7 +123,7 @@ void FNCoachPersonalDataVC::save(FNCoachCenterInfoModel changed, std::function<v
     changed.userUid = record->userUid;
     changed.roleType = record->roleType;
     changed.wxOpenid = record->wxOpenid;
-    NetApiManager::commonReuqestWithUrl("userPersonaInfo/updateUserPersonaInfo", changed.toJson(), NetRequestTypePOST, true,
+    apiClients().coach.userPersonaInfoUpdateUserPersonaInfo(changed.toJson(),
         core::whileAlive(this, [changed, saved = std::move(saved)](FNCoachPersonalDataVC& self, bool success, const core::Json& reply) {
             if (self.toastRequestProblem(success, reply))
                 return;
@@ -183,7 +183,7 @@ void FNCoachPersonalDataVC::TouchSignatureBtn(ui::Button&)
 void FNCoachPersonalDataVC::TouchUpdateUserPhone(ui::Button&)
 {
     FNModifyPhoneView::initClick(core::whileAlive(this, [](FNCoachPersonalDataVC& self, const std::string& phone, const std::string& code) {
-        NetApiManager::commonReuqestWithUrl("user/modifyPhone", core::Json { { "phone", phone }, { "code", code } }, NetRequestTypePOST, true,
+        apiClients().account.userModifyPhone(core::Json { { "phone", phone }, { "code", code } },
             core::whileAlive(&self, [phone](FNCoachPersonalDataVC& screen, bool success, const core::Json& reply) {
                 if (screen.toastRequestProblem(success, reply))
                     return;
@@ -207,9 +207,9 @@ void FNCoachPersonalDataVC::TouchUserHeadButton()
 
 void FNCoachPersonalDataVC::uploadAvatar(ui::ImagePtr picture)
 {
-    NetApiManager::QCloudFileUploadObject(std::move(picture), core::whileAlive(this, [](FNCoachPersonalDataVC& self, bool success, const std::string& url) {
+    apiClients().uploads.QCloudFileUploadObject(std::move(picture), core::whileAlive(this, [](FNCoachPersonalDataVC& self, bool success, const std::string& url) {
         if (!success || url.empty())
-            return showLoadingMeg(*self.view(), NetApiManager::kUploadFailedText, 1);
+            return showLoadingMeg(*self.view(), Api::kUploadFailedText, 1);
         FNCoachCenterInfoModel changed = self.model;
         changed.avatar = url;
         self.save(std::move(changed));

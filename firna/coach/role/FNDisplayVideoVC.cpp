@@ -2,8 +2,8 @@
 
 #include "firna/coach/FNFormParts.h"
 #include "firna/coach/FNOwnList.h"
-#include "firna/coach/role/FNDisplayVideoCell.h"
 #include "firna/coach/FNRoleLook.h"
+#include "firna/coach/role/FNDisplayVideoCell.h"
 #include "firna/coach/role/FNUploadVideoVC.h"
 #include "firna/coach/role/FNVideoModels.h"
 #include "firna/common/ColorCategory.h"
@@ -12,8 +12,8 @@
 #include "firna/common/ViewToast.h"
 #include "firna/common/ZKTools.h"
 #include "firna/common/widgets/FNDropOutLineView.h"
-#include "firna/common/widgets/FNListChrome.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/common/widgets/FNListKit.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/ModelMapping.h"
@@ -33,7 +33,7 @@ void FNDisplayVideoVC::viewDidLoad()
 {
     FNBaseViewController::viewDidLoad();
     loadOwnList(
-        "展示视频", "上传视频", dataArray, "userVideo/findList", "您未上传展示视频",
+        "展示视频", "上传视频", dataArray, api_paths::userVideoFindList, "您未上传展示视频",
         [this](const core::Json& data) { model = FNUserVideoListModel::fromJson(data); }, "updateVideoListView");
 }
 

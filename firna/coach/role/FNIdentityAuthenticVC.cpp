@@ -9,7 +9,7 @@
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/TextViewExtension.h"
 #include "firna/common/ViewToast.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/Text.h"
 #include "platform/core/WhileAlive.h"
@@ -226,9 +226,9 @@ void FNIdentityAuthenticVC::send(core::Json body)
             navigation->pushViewController(result, true);
     });
     if (isResubmission)
-        NetApiManager::commonReuqestWithUrl("userPersona/addApplicationOne", body, NetRequestTypePOST, true, handle);
+        apiClients().coach.userPersonaAddApplicationOne(body, handle);
     else
-        NetApiManager::requestuserPersonaAddApplicationWithParam(body, handle);
+        apiClients().coach.requestuserPersonaAddApplicationWithParam(body, handle);
 }
 
 void FNIdentityAuthenticVC::viewWillAppear(bool animated)

@@ -2,9 +2,9 @@
 
 #include "firna/coach/FNFormParts.h"
 #include "firna/coach/FNOwnList.h"
+#include "firna/coach/FNRoleLook.h"
 #include "firna/coach/role/FNCertificateModels.h"
 #include "firna/coach/role/FNMyCertificateCell.h"
-#include "firna/coach/FNRoleLook.h"
 #include "firna/coach/role/FNUploadCertificateVC.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
@@ -12,9 +12,9 @@
 #include "firna/common/TextViewExtension.h"
 #include "firna/common/ViewToast.h"
 #include "firna/common/widgets/FNDropOutLineView.h"
-#include "firna/common/widgets/FNListChrome.h"
+#include "firna/common/widgets/FNListKit.h"
 #include "firna/common/widgets/PhotoListUpload.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "platform/core/ModelMapping.h"
 #include "platform/ui/ImageView.h"
@@ -31,7 +31,7 @@ void FNMyCertificateVC::viewDidLoad()
 {
     FNBaseViewController::viewDidLoad();
     loadOwnList(
-        "我的证书", "上传证书", dataArray, "userCert/findList", "您未上传证书",
+        "我的证书", "上传证书", dataArray, api_paths::userCertFindList, "您未上传证书",
         [this](const core::Json& data) { model = FNUserCertificateListModel::fromJson(data); }, "addNewCertificate");
 }
 

@@ -8,7 +8,7 @@
 #include "firna/common/ColorCategory.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/foundation/LPUserDefaults.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/WhileAlive.h"
 #include "platform/ui/Image.h"
@@ -68,7 +68,7 @@ void FNTeachingAssistantVC::viewWillAppear(bool animated)
 
 void FNTeachingAssistantVC::requestuserPersonafindOneApplication()
 {
-    NetApiManager::requestuserPersonafindOneApplicationWithParam(core::Json::object(), core::whileAlive(this, [](FNTeachingAssistantVC& self, bool success, const core::Json& reply) {
+    apiClients().coach.requestuserPersonafindOneApplicationWithParam(core::Json::object(), core::whileAlive(this, [](FNTeachingAssistantVC& self, bool success, const core::Json& reply) {
         if (!success || NetResponseEnvelope::statusOf(reply) != 200)
             return;
         const core::Json& data = NetResponseEnvelope::dataOf(reply);

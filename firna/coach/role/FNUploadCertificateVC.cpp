@@ -9,9 +9,9 @@
 #include "firna/common/TextViewExtension.h"
 #include "firna/common/ViewToast.h"
 #include "firna/common/widgets/FNDropOutLineView.h"
-#include "firna/common/widgets/FNListChrome.h"
+#include "firna/common/widgets/FNListKit.h"
 #include "firna/common/widgets/PhotoListUpload.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "platform/core/ModelMapping.h"
 #include "platform/core/WhileAlive.h"
@@ -126,10 +126,10 @@ void FNUploadCertificateVC::TouchSave(ui::Button&)
 
 void FNUploadCertificateVC::send(core::Json body)
 {
-    FNFormSendAndClose(*this, type == 1 ? "userCert/modify" : "userCert/insert", body, "addNewCertificate");
+    FNFormSendAndClose(*this, type == 1 ? api_paths::userCertModify : api_paths::userCertInsert, body, "addNewCertificate");
 }
 
 void FNUploadCertificateVC::TouchDelBtn(ui::Button&)
 {
-    FNFormConfirmDelete(*this, "删除证书", "确定要删除证书吗？", "userCert/deleted", defaultModel.itemId, "addNewCertificate");
+    FNFormConfirmDelete(*this, "删除证书", "确定要删除证书吗？", api_paths::userCertDeleted, defaultModel.itemId, "addNewCertificate");
 }

@@ -11,8 +11,8 @@
 #include "firna/common/ViewToast.h"
 #include "firna/common/ZKTools.h"
 #include "firna/common/widgets/FNDropOutLineView.h"
-#include "firna/common/widgets/FNListChrome.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/common/widgets/FNListKit.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/ModelMapping.h"
@@ -55,7 +55,7 @@ void FNUploadVideoVC::viewDidLoad()
         relayout();
         if (defaultModel.itemId == 0)
             return;
-        NetApiManager::commonReuqestWithUrl("userVideo/findOne", core::Json { { "id", defaultModel.itemId } }, NetRequestTypePOST, true,
+        apiClients().coach.userVideoFindOne(core::Json { { "id", defaultModel.itemId } },
             core::whileAlive(this, [](FNUploadVideoVC& self, bool success, const core::Json& reply) {
                 if (self.toastRequestProblem(success, reply))
                     return;
@@ -150,7 +150,7 @@ void FNUploadVideoVC::findVideoFile(const photopicker::PhotoModel& video, std::f
 
 void FNUploadVideoVC::uploadVideo(const std::string& path)
 {
-    NetApiManager::QCloudFileUploadVideoObject(path, core::whileAlive(this, [path](FNUploadVideoVC& self, bool success, const std::string& url) {
+    apiClients().uploads.QCloudFileUploadVideoObject(path, core::whileAlive(this, [path](FNUploadVideoVC& self, bool success, const std::string& url) {
         if (!success || url.empty())
             return self.failed();
         if (!self.coverImage) {
@@ -167,7 +167,7 @@ void FNUploadVideoVC::uploadCover(const std::string& videoUrl)
 {
     if (!coverImage)
         return failed();
-    NetApiManager::QCloudFileUploadObject(coverImage, core::whileAlive(this, [videoUrl](FNUploadVideoVC& self, bool success, const std::string& coverUrl) {
+    apiClients().uploads.QCloudFileUploadObject(coverImage, core::whileAlive(this, [videoUrl](FNUploadVideoVC& self, bool success, const std::string& coverUrl) {
         if (!success || coverUrl.empty())
             return self.failed();
         self.send(videoUrl, coverUrl);
@@ -183,10 +183,10 @@ void FNUploadVideoVC::send(const std::string& videoUrl, const std::string& cover
         body["id"] = model.itemId;
         body["userUid"] = model.userUid;
     }
-    FNFormSendAndClose(*this, type == 1 ? "userVideo/modify" : "userVideo/insert", body, "updateVideoListView");
+    FNFormSendAndClose(*this, type == 1 ? api_paths::userVideoModify : api_paths::userVideoInsert, body, "updateVideoListView");
 }
 
 void FNUploadVideoVC::TouchDelBtn(ui::Button&)
 {
-    FNFormConfirmDelete(*this, "删除展示视频", "确定要删除展示视频吗？", "userVideo/deleted", defaultModel.itemId, "updateVideoListView");
+    FNFormConfirmDelete(*this, "删除展示视频", "确定要删除展示视频吗？", api_paths::userVideoDeleted, defaultModel.itemId, "updateVideoListView");
 }

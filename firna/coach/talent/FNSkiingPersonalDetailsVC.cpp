@@ -7,10 +7,10 @@
 #include "firna/common/ButtonClickRange.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/FNSexIcon.h"
-#include "firna/common/widgets/FNListChrome.h"
+#include "firna/common/widgets/FNListKit.h"
 #include "firna/common/widgets/FNPictureStrip.h"
 #include "firna/common/widgets/PhotoListUpload.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/Json.h"
@@ -73,14 +73,20 @@ void FNSkiingPersonalDetailsVC::viewDidLoad()
     personHeadView->addSubview(personDetaillsBtn);
 
     const double tableTop = top + s(192);
-    tableview = FNListChrome::makeTable(*view(), { 0, tableTop, W, screen.height - tableTop }, this);
+    tableview = FNListKit::makeTable(*view(), { 0, tableTop, W, screen.height - tableTop }, this);
     tableview->setBackgroundColor(colorWithHexString("#F2F5F8"));
     const std::string uid = userUid;
-    m_pager = FNListChrome::makeTablePager(
-        *tableview, *view(), ArrList, [](const NetPager::PageRequest& request, NetResponseHandle done) { NetApiManager::commonReuqestWithUrl("serveRole/findListAll", request.params(), NetRequestTypePOST, true, std::move(done)); }, core::Json { { "userUid", uid } }, [this](const core::Json& data) { model = FNTalentCenterListModel::fromJson(data); });
+    FNListKit::Spec spec;
+    spec.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
+        apiClients().coach.serveRoleFindListAll(request.params(), std::move(done));
+    };
+    spec.filters = core::Json { { "userUid", uid } };
+    spec.applyRows = FNListKit::rowsInto(ArrList);
+    spec.pageLoaded = [this](const core::Json& data) { model = FNTalentCenterListModel::fromJson(data); };
+    loadList(std::move(spec));
     if (userUid.empty())
         return; // nobody to show
-    NetApiManager::commonReuqestWithUrl("userPersonaInfo/findOneTalent", core::Json { { "userUid", userUid } }, NetRequestTypePOST, true,
+    apiClients().coach.userPersonaInfoFindOneTalent(core::Json { { "userUid", userUid } },
         core::whileAlive(this, [](FNSkiingPersonalDetailsVC& self, bool success, const core::Json& reply) {
             if (self.toastRequestProblem(success, reply))
                 return;

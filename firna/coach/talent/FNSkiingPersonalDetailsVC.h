@@ -1,7 +1,7 @@
 #pragma once
 
 #include "firna/base/FNBaseViewCell.h"
-#include "firna/base/FNBaseViewController.h"
+#include "firna/base/FNPagedListScreen.h"
 #include "firna/coach/talent/FNTalentPostModels.h"
 
 #include "platform/ui/Button.h"
@@ -13,13 +13,10 @@
 #include <string>
 #include <vector>
 
-class NetPager;
-enum class NetPagerFooterState;
-
 // A ski talent's public profile: the header (avatar, name, sex, service-type tags, signature)
 // from "userPersonaInfo/findOneTalent", above the talent's posts from "serveRole/findListAll";
 // a post opens its details. Without a user id nothing is asked.
-class FNSkiingPersonalDetailsVC : public FNBaseViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
+class FNSkiingPersonalDetailsVC : public FNPagedListScreen {
 public:
     std::string userUid;
 
@@ -37,7 +34,6 @@ private:
     FNTalentPersonInfoModel hModel;
     FNTalentCenterListModel model;
     std::vector<FNTalentCenterInfoModel> ArrList;
-    std::shared_ptr<ui::TableView> tableview;
     std::shared_ptr<ui::View> personHeadView;
     std::shared_ptr<ui::ImageView> userIcon;
     std::shared_ptr<ui::Label> userName;
@@ -45,5 +41,4 @@ private:
     std::shared_ptr<ui::Label> userSignature;
     std::shared_ptr<ui::View> typeContentView;
     std::shared_ptr<ui::Button> personDetaillsBtn;
-    std::shared_ptr<NetPager> m_pager;
 };

@@ -11,7 +11,7 @@
 #include "firna/common/ViewToast.h"
 #include "firna/common/widgets/FNSelectDateTimeView.h"
 #include "firna/common/widgets/PhotoListUpload.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/snowmap/FNSnowResortsView.h"
 #include "platform/core/DateFormatter.h"
 #include "platform/core/NotificationCenter.h"
@@ -382,7 +382,7 @@ void FNTeachingAssistantPostsVC::submitServiceWithImageUrl(const std::string& im
     core::Json params { { "title", titleField->text() }, { "content", textView->text() }, { "url", imageUrl },
         { "snowResortsId", FNJoinTexts(snowIdArray) }, { "typeTime", timeType }, { "startTime", start }, { "endTime", end },
         { "maxNumber", maxNumber->text() }, { "phone", phoneField->text() }, { "type", FNJoinTexts(buttonTagArray) } };
-    NetApiManager::commonReuqestWithUrl("serveRole/insertTalent", params, NetRequestTypePOST, true,
+    apiClients().coach.serveRoleInsertTalent(params,
         core::whileAlive(this, [](FNTeachingAssistantPostsVC& self, bool success, const core::Json& reply) {
             if (self.toastRequestProblem(success, reply))
                 return;

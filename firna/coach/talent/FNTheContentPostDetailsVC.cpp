@@ -7,7 +7,7 @@
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/FNSexIcon.h"
 #include "firna/common/widgets/PhotoListUpload.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/Model.h"
 #include "platform/core/WhileAlive.h"
@@ -98,7 +98,7 @@ void FNTheContentPostDetailsVC::viewDidLoad()
         headerViewHeight = 0;
     }
     layout();
-    NetApiManager::commonReuqestWithUrl("serveRole/findDetail", core::Json { { "id", itemId } }, NetRequestTypePOST, true,
+    apiClients().coach.serveRoleFindDetail(core::Json { { "id", itemId } },
         core::whileAlive(this, [](FNTheContentPostDetailsVC& self, bool success, const core::Json& reply) {
             if (self.toastRequestProblem(success, reply))
                 return;

@@ -7,10 +7,10 @@
 #include "firna/coach/talent/FNTheContentPostDetailsVC.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
-#include "firna/common/widgets/FNListChrome.h"
+#include "firna/common/widgets/FNListKit.h"
 #include "firna/common/widgets/FNPictureStrip.h"
 #include "firna/common/widgets/PhotoListUpload.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "platform/core/WhileAlive.h"
 #include "platform/ui/ImageView.h"
@@ -28,7 +28,7 @@ void FNTheContentPostVC::viewDidLoad()
     setTitle("我发布的内容");
     const auto& screen = ui::Screen::main();
     const double strip = std::floor(0.2 * screen.width) + DeviceUtils::vg_safeDistanceBottom();
-    tableview = FNListChrome::makeTable(*view(), { 0, 0, screen.width, screen.height - strip }, this);
+    tableview = FNListKit::makeTable(*view(), { 0, 0, screen.width, screen.height - strip }, this);
     tableview->setBackgroundColor(colorWithHexString("#F2F5F8"));
     addButton = ui::Button::create(ui::ButtonType::Custom, { 15, screen.height - strip + (std::floor(0.2 * screen.width) - 48) / 2, screen.width - 30, 48 });
     addButton->setIdentifier("addButton");
@@ -39,8 +39,13 @@ void FNTheContentPostVC::viewDidLoad()
     addButton->addTarget(this, &FNTheContentPostVC::TouchSave, ui::ControlEvent::TouchUpInside);
     view()->addSubview(addButton);
 
-    m_pager = FNListChrome::makeTablePager(
-        *tableview, *view(), ArrList, [](const NetPager::PageRequest& request, NetResponseHandle done) { NetApiManager::commonReuqestWithUrl("serveRole/findList", request.params(), NetRequestTypePOST, true, std::move(done)); }, core::Json::object(), [this](const core::Json& data) { model = FNExpertListModel::fromJson(data); });
+    FNListKit::Spec spec;
+    spec.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
+        apiClients().coach.serveRoleFindList(request.params(), std::move(done));
+    };
+    spec.applyRows = FNListKit::rowsInto(ArrList);
+    spec.pageLoaded = [this](const core::Json& data) { model = FNExpertListModel::fromJson(data); };
+    loadList(std::move(spec));
     m_pager->refresh();
     m_token = core::NotificationCenter::defaultCenter().addObserver("addNewTeachingList", [this](const core::Notification&) { addNewTeachingList(); });
 }
@@ -55,7 +60,7 @@ void FNTheContentPostVC::TouchSave(ui::Button&)
 
 void FNTheContentPostVC::deletePost(int64_t itemId)
 {
-    NetApiManager::commonReuqestWithUrl("serveRole/deleted", core::Json { { "id", itemId } }, NetRequestTypePOST, true,
+    apiClients().coach.serveRoleDeleted(core::Json { { "id", itemId } },
         core::whileAlive(this, [](FNTheContentPostVC& self, bool success, const core::Json& reply) {
             if (self.toastRequestProblem(success, reply))
                 return;

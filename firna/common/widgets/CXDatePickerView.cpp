@@ -175,7 +175,7 @@ void CXDatePickerView::confirm()
     if (manager->scrollToDate)
         chosen = CXCategory::cx_dateWithFormatter(*manager->scrollToDate, manager->dateFormatter());
     if (doneZeroDayBlock)
-        doneZeroDayBlock(manager->dayIndex, manager->hourIndex, manager->minuteIndex);
+        doneZeroDayBlock(manager->dayIndex(), manager->hourIndex, manager->minuteIndex);
     if (doneBlock)
         doneBlock(chosen);
     dismiss();

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -40,6 +39,7 @@ long clampIndex(long index, long count)
 CXDatePickerViewManager::CXDatePickerViewManager(unsigned long style, std::optional<CXDate> date, bool zeroDay)
     : scrollToDate(date)
     , isZeroDay(zeroDay)
+    , m_wheel(kFirstYear, kLastYear, zeroDay)
 {
     setDatePickerStyle(style);
     defaultConfig();
@@ -144,9 +144,9 @@ void CXDatePickerViewManager::setMaxLimitDate(std::optional<CXDate> date)
 {
     if (!date)
         return;
-    m_maxLimitDate = date;
-    if (scrollToDate && *scrollToDate > *date)
-        scrollToDate = date;
+    m_wheel.setMaxLimit(date);
+    if (scrollToDate)
+        scrollToDate = m_wheel.clamped(*scrollToDate);
     getNowDate(scrollToDate, false);
 }
 
@@ -154,9 +154,9 @@ void CXDatePickerViewManager::setMinLimitDate(std::optional<CXDate> date)
 {
     if (!date)
         return;
-    m_minLimitDate = date;
-    if (scrollToDate && *scrollToDate < *date)
-        scrollToDate = date;
+    m_wheel.setMinLimit(date);
+    if (scrollToDate)
+        scrollToDate = m_wheel.clamped(*scrollToDate);
     getNowDate(scrollToDate, false);
 }
 
@@ -176,14 +176,10 @@ void CXDatePickerViewManager::getNowDate(std::optional<CXDate> date, bool animat
 {
     CXDate moment = date ? *date : core::Clock::shared().now();
     auto parts = CXCategory::currentCalendar().components(moment);
-    daysFromYear(parts.year, parts.month);
-
-    yearIndex = clampIndex(parts.year - kFirstYear, yearCount());
-    monthIndex = parts.month - 1;
+    m_wheel.standOn(parts.year, parts.month, parts.day);
     if (isZeroDay) {
-        dayIndex = hourIndex = minuteIndex = secondIndex = 0;
+        hourIndex = minuteIndex = secondIndex = 0;
     } else {
-        dayIndex = clampIndex(parts.day - 1, dayCount());
         hourIndex = parts.hour;
         minuteIndex = parts.minute;
         secondIndex = parts.second;
@@ -194,58 +190,62 @@ void CXDatePickerViewManager::getNowDate(std::optional<CXDate> date, bool animat
 
 std::optional<int> CXDatePickerViewManager::numberOfDays(long year, long month)
 {
-    if (month < 1 || month > 12)
-        return std::nullopt;
-    return core::Calendar::daysInMonth(year, static_cast<int>(month));
+    return FNDateWheel::daysOf(year, month);
 }
 
 void CXDatePickerViewManager::daysFromYear(long year, long month)
 {
-    if (auto count = numberOfDays(year, month))
-        setdayArray(*count);
+    m_wheel.daysFor(year, month);
 }
 
 void CXDatePickerViewManager::setdayArray(int count)
 {
-    dayArray = twoDigitList(1, count);
-    if (isZeroDay)
-        dayArray.insert(dayArray.begin(), "00");
+    m_wheel.setDays(count);
 }
 
 void CXDatePickerViewManager::refreshDayArray()
 {
-    daysFromYear(std::atol(textAt(yearArray, yearIndex).c_str()), std::atol(textAt(monthArray, monthIndex).c_str()));
+    m_wheel.daysFor(m_wheel.year(), m_wheel.month());
+}
+
+std::vector<std::string> CXDatePickerViewManager::dayArray() const
+{
+    std::vector<std::string> days;
+    for (long row = 0; row < dayCount(); ++row)
+        days.push_back(dayText(row));
+    return days;
+}
+
+std::string CXDatePickerViewManager::dayText(long row) const
+{
+    if (row < 0 || row >= dayCount())
+        return {};
+    return twoDigits(row + (isZeroDay ? 0 : 1));
 }
 
 void CXDatePickerViewManager::yearChange(long row)
 {
-    row = clampIndex(row, kRunningMonthRows);
-    monthIndex = row % 12;
-    yearIndex = row / 12;
+    m_wheel.selectRunningMonth(clampIndex(row, kRunningMonthRows));
 }
 
 void CXDatePickerViewManager::didSelectRow(long row, long component)
 {
     if (component < 0 || component >= static_cast<long>(m_columns.size()))
         return;
-    bool dayFix = false;
     switch (m_columns[static_cast<size_t>(component)]) {
     case Column::Year:
-        yearIndex = clampIndex(row, yearCount());
+        m_wheel.selectYear(row);
         writeYearLabel();
-        dayFix = true;
         break;
     case Column::Month:
-        monthIndex = clampIndex(row, monthCount());
-        dayFix = true;
+        m_wheel.selectMonth(row);
         break;
     case Column::RunningMonth:
         yearChange(row);
         writeYearLabel();
-        dayFix = true;
         break;
     case Column::Day:
-        dayIndex = clampIndex(row, dayCount());
+        m_wheel.selectDay(row);
         break;
     case Column::Hour:
         hourIndex = clampIndex(row, hourCount());
@@ -257,29 +257,21 @@ void CXDatePickerViewManager::didSelectRow(long row, long component)
         secondIndex = clampIndex(row, secondCount());
         break;
     }
-    if (dayFix) {
-        refreshDayArray();
-        if (dayIndex >= dayCount())
-            dayIndex = dayCount() - 1;
-    }
     reloadWheels();
     refreshScrollToDate();
 }
 
 void CXDatePickerViewManager::refreshScrollToDate()
 {
-    std::string text = textAt(yearArray, yearIndex) + "-" + textAt(monthArray, monthIndex) + "-" + textAt(dayArray, dayIndex)
+    std::string text = textAt(yearArray, yearIndex()) + "-" + textAt(monthArray, monthIndex()) + "-" + dayText(dayIndex())
         + " " + textAt(hourArray, hourIndex) + ":" + textAt(minuteArray, minuteIndex) + ":" + textAt(secondArray, secondIndex);
     scrollToDate = std::nullopt;
     if (auto read = CXCategory::cx_date(text, kMomentPattern))
         scrollToDate = CXCategory::cx_dateWithFormatter(*read, m_dateFormatter);
     if (!scrollToDate)
         return; // whole-day mode on "00": no moment, nothing to clamp
-    if (m_minLimitDate && *scrollToDate < *m_minLimitDate) {
-        scrollToDate = m_minLimitDate;
-        getNowDate(scrollToDate, true);
-    } else if (m_maxLimitDate && *scrollToDate > *m_maxLimitDate) {
-        scrollToDate = m_maxLimitDate;
+    if (auto limit = m_wheel.passedLimit(*scrollToDate)) {
+        scrollToDate = limit;
         getNowDate(scrollToDate, true);
     }
 }
@@ -322,14 +314,14 @@ std::vector<long> CXDatePickerViewManager::indexArray() const
     for (Column column : m_columns) {
         switch (column) {
         case Column::Year:
-            indices.push_back(yearIndex);
+            indices.push_back(yearIndex());
             break;
         case Column::Month:
         case Column::RunningMonth:
-            indices.push_back(monthIndex);
+            indices.push_back(monthIndex());
             break;
         case Column::Day:
-            indices.push_back(dayIndex);
+            indices.push_back(dayIndex());
             break;
         case Column::Hour:
             indices.push_back(hourIndex);
@@ -350,7 +342,7 @@ long CXDatePickerViewManager::selectedRowInComponent(long component) const
     if (component < 0 || component >= static_cast<long>(m_columns.size()))
         return 0;
     if (m_columns[static_cast<size_t>(component)] == Column::RunningMonth)
-        return clampIndex(yearIndex * 12 + monthIndex, kRunningMonthRows);
+        return clampIndex(m_wheel.runningMonthRow(), kRunningMonthRows);
     return indexArray()[static_cast<size_t>(component)];
 }
 
@@ -366,7 +358,7 @@ std::string CXDatePickerViewManager::textForRow(long row, long component) const
     case Column::RunningMonth:
         return textAt(monthArray, row % 12);
     case Column::Day:
-        return textAt(dayArray, row);
+        return dayText(row);
     case Column::Hour:
         return textAt(hourArray, row);
     case Column::Minute:
@@ -382,13 +374,13 @@ bool CXDatePickerViewManager::isSelectedRow(long row, long component) const
     if (component < 0 || component >= static_cast<long>(m_columns.size()))
         return false;
     if (m_columns[static_cast<size_t>(component)] == Column::RunningMonth)
-        return row % 12 == monthIndex;
+        return row % 12 == monthIndex();
     return row == indexArray()[static_cast<size_t>(component)];
 }
 
 std::string CXDatePickerViewManager::selectedYearText() const
 {
-    return textAt(yearArray, yearIndex);
+    return textAt(yearArray, yearIndex());
 }
 
 std::string CXDatePickerViewManager::textAt(const std::vector<std::string>& list, long index) const

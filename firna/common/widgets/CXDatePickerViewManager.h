@@ -1,6 +1,7 @@
 #pragma once
 
 #include "firna/common/widgets/CXCategory.h"
+#include "firna/common/widgets/FNDateWheel.h"
 
 #include <memory>
 #include <optional>
@@ -13,7 +14,8 @@ class Label;
 }
 
 // The data object of CXDatePickerView: the column lists, the selection, the limits and the
-// moment the wheels stand on.
+// moment the wheels stand on. Years, months, days and the limits are an FNDateWheel (the one
+// SWCenterDatePickerView keeps too); hours, minutes and seconds are plain indices.
 //
 // Styles (columns → pattern):
 //   0 year month day hour minute second → "yyyy-MM-dd HH:mm:ss"
@@ -47,12 +49,18 @@ public:
     CXDatePickerViewManager(unsigned long style, std::optional<CXDate> scrollToDate, bool zeroDay = false);
 
     // --- column lists and selection -----------------------------------------------------------
-    std::vector<std::string> yearArray, monthArray, dayArray, hourArray, minuteArray, secondArray;
-    long yearIndex = 0, monthIndex = 0, dayIndex = 0, hourIndex = 0, minuteIndex = 0, secondIndex = 0;
+    std::vector<std::string> yearArray, monthArray, hourArray, minuteArray, secondArray;
+    // "01" ... the selected month's last day ("00" first in whole-day mode).
+    std::vector<std::string> dayArray() const;
+    long hourIndex = 0, minuteIndex = 0, secondIndex = 0;
+    long yearIndex() const { return m_wheel.yearIndex(); }
+    long monthIndex() const { return m_wheel.monthIndex(); }
+    long dayIndex() const { return m_wheel.dayIndex(); }
+    const FNDateWheel& wheel() const { return m_wheel; }
 
     long yearCount() const { return static_cast<long>(yearArray.size()); }
     long monthCount() const { return static_cast<long>(monthArray.size()); }
-    long dayCount() const { return static_cast<long>(dayArray.size()); }
+    long dayCount() const { return m_wheel.dayCount(); }
     long hourCount() const { return static_cast<long>(hourArray.size()); }
     long minuteCount() const { return static_cast<long>(minuteArray.size()); }
     long secondCount() const { return static_cast<long>(secondArray.size()); }
@@ -60,8 +68,8 @@ public:
     // --- moments -------------------------------------------------------------------------------
     // The current moment: empty in whole-day mode while the day wheel stands on "00".
     std::optional<CXDate> scrollToDate;
-    const std::optional<CXDate>& maxLimitDate() const { return m_maxLimitDate; }
-    const std::optional<CXDate>& minLimitDate() const { return m_minLimitDate; }
+    const std::optional<CXDate>& maxLimitDate() const { return m_wheel.maxLimit(); }
+    const std::optional<CXDate>& minLimitDate() const { return m_wheel.minLimit(); }
     // Store the limit, clamp the current moment to it and put the wheels on it. Nothing keeps
     // the previous limit.
     void setMaxLimitDate(std::optional<CXDate> date);
@@ -87,8 +95,10 @@ public:
     void getNowDate(std::optional<CXDate> date, bool animated);
     // Days of a month as a count, or nothing for a month outside 1...12.
     static std::optional<int> numberOfDays(long year, long month);
+    // The day list of `year`'s `month` (a month outside 1...12 leaves it as it was).
     void daysFromYear(long year, long month);
     void setdayArray(int count);
+    // The day list of the selected year and month.
     void refreshDayArray();
     // Moves the month and year indices to a row of the running-month column.
     void yearChange(long row);
@@ -114,12 +124,13 @@ private:
     void reloadWheels();
     void scrollWheels(bool animated);
     std::string textAt(const std::vector<std::string>& list, long index) const;
+    std::string dayText(long row) const;
 
     unsigned long m_datePickerStyle = 0;
     std::string m_dateFormatter;
     std::vector<std::string> m_unitArray;
     std::vector<Column> m_columns;
-    std::optional<CXDate> m_maxLimitDate, m_minLimitDate;
+    FNDateWheel m_wheel;
     std::weak_ptr<ui::PickerView> m_datePicker;
     std::weak_ptr<ui::Label> m_backYearView;
 };

@@ -158,3 +158,8 @@ void FNPersonHomeCollectionCell::collectionButtonClickEvent(ui::Button&)
 }
 
 double FNPostTileHeight(const std::string& type) { return type == "2" ? 330 : 365; }
+
+std::shared_ptr<FNPersonHomeCollectionCell> FNDequeuePostTile(ui::CollectionView& grid, const ui::IndexPath& indexPath)
+{
+    return std::dynamic_pointer_cast<FNPersonHomeCollectionCell>(grid.dequeueReusableCell(FNPersonHomeCollectionCell::reuseIdentifier, indexPath));
+}

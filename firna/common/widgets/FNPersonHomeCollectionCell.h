@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The post tile of every waterfall grid: the cover (with a play mark on video posts), the title,
 // the author's avatar and name, and the like button with the like count. A listed post fills it
@@ -69,3 +70,21 @@ private:
 double FNPostTileHeight(const std::string& type);
 inline double FNPostTileHeight(const FNCircleOneModel& post) { return FNPostTileHeight(post.type); }
 inline double FNPostTileHeight(const FNCircleListDataModel& post) { return FNPostTileHeight(post.type); }
+
+// A post grid's row: the post at `indexPath` of `posts`, or null outside them.
+template <class Post>
+const Post* FNPostAt(const std::vector<Post>& posts, const ui::IndexPath& indexPath)
+{
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(posts.size()))
+        return nullptr;
+    return &posts[static_cast<size_t>(indexPath.row)];
+}
+// The height of the tile at `indexPath` (0 outside the posts).
+template <class Post>
+double FNPostTileHeightAt(const std::vector<Post>& posts, const ui::IndexPath& indexPath)
+{
+    const Post* post = FNPostAt(posts, indexPath);
+    return post ? FNPostTileHeight(*post) : 0;
+}
+// The grid's reused tile for `indexPath` (null when the grid has none of this class).
+std::shared_ptr<FNPersonHomeCollectionCell> FNDequeuePostTile(ui::CollectionView& grid, const ui::IndexPath& indexPath);

@@ -1,6 +1,6 @@
 #include "firna/common/widgets/PhotoListUpload.h"
 
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 
 #include <memory>
 #include <sstream>
@@ -35,7 +35,7 @@ void uploadChosenPhotos(const std::vector<PhotoModel>& list, std::function<void(
     };
     if (uploads.empty())
         return finish({});
-    NetApiManager::QCloudFileUploadListObject(uploads, [finish, expected = uploads.size()](bool success, const std::string& urls) {
+    apiClients().uploads.QCloudFileUploadListObject(uploads, [finish, expected = uploads.size()](bool success, const std::string& urls) {
         if (!success)
             return;
         auto parts = splitUrls(urls);

@@ -38,7 +38,8 @@ std::shared_ptr<SWCenterDatePickerView> SWCenterDatePickerView::initDatePickerVi
     // Lists: this year is the last.
     const double now = core::Clock::shared().now();
     const auto today = calendar().components(now);
-    for (long year = kFirstYear; year <= today.year; ++year)
+    view->m_wheel.emplace(kFirstYear, today.year);
+    for (long year = kFirstYear; year <= view->m_wheel->lastYear(); ++year)
         view->yearArray.push_back(std::to_string(year));
     char buf[16];
     for (int month = 1; month <= 12; ++month) {
@@ -110,66 +111,63 @@ void SWCenterDatePickerView::getNowDate(std::optional<double> date, bool animate
 {
     const auto parts = calendar().components(date ? *date : core::Clock::shared().now());
     // A year before the first or after the last has no row: the nearest one stands for it.
-    yearIndex = std::clamp(static_cast<long>(parts.year) - kFirstYear, 0L, std::max(0L, static_cast<long>(yearArray.size()) - 1));
-    monthIndex = parts.month - 1;
-    DaysfromYear(kFirstYear + yearIndex, parts.month);
-    dayIndex = std::min<long>(parts.day - 1, static_cast<long>(dayArray.size()) - 1);
+    m_wheel->standOn(parts.year, parts.month, parts.day);
 
     auto& picker = wheel();
     picker->reloadAllComponents();
-    picker->selectRow(yearIndex, 0, animated);
-    picker->selectRow(monthIndex, 1, animated);
+    picker->selectRow(m_wheel->yearIndex(), 0, animated);
+    picker->selectRow(m_wheel->monthIndex(), 1, animated);
     if (hasDayColumn())
-        picker->selectRow(dayIndex, 2, animated);
+        picker->selectRow(m_wheel->dayIndex(), 2, animated);
 }
 
 void SWCenterDatePickerView::DaysfromYear(long year, long month)
 {
-    if (month < 1 || month > 12)
-        return;
-    configDayArrayWithDaysNumber(core::Calendar::daysInMonth(year, static_cast<int>(month)));
+    m_wheel->daysFor(year, month);
 }
 
 void SWCenterDatePickerView::configDayArrayWithDaysNumber(int count)
 {
-    dayArray.clear();
-    for (int day = 1; day <= count; ++day)
-        dayArray.push_back(std::to_string(day));
+    m_wheel->setDays(count);
+}
+
+std::vector<std::string> SWCenterDatePickerView::dayArray() const
+{
+    std::vector<std::string> days;
+    for (long day = 1; day <= m_wheel->dayCount(); ++day)
+        days.push_back(std::to_string(day));
+    return days;
 }
 
 void SWCenterDatePickerView::didSelectRow(ui::PickerView& picker, long row, long component)
 {
     switch (component) {
     case 0:
-        DaysfromYear(std::atol(textAt(yearArray, row).c_str()), std::atol(textAt(monthArray, monthIndex).c_str()));
-        yearIndex = row;
+        m_wheel->selectYear(row);
         break;
     case 1:
-        DaysfromYear(std::atol(textAt(yearArray, yearIndex).c_str()), std::atol(textAt(monthArray, row).c_str()));
-        monthIndex = row;
+        m_wheel->selectMonth(row);
         break;
     case 2:
-        dayIndex = row;
+        m_wheel->selectDay(row);
         break;
     default:
         break;
     }
-    if (dayIndex >= static_cast<long>(dayArray.size()))
-        dayIndex = static_cast<long>(dayArray.size()) - 1;
     picker.reloadAllComponents();
 }
 
 void SWCenterDatePickerView::sureBtnClick()
 {
     auto keep = shared_from_this();
-    const std::string year = textAt(yearArray, yearIndex);
-    const std::string month = textAt(monthArray, monthIndex);
+    const std::string year = textAt(yearArray, m_wheel->yearIndex());
+    const std::string month = textAt(monthArray, m_wheel->monthIndex());
     if (!hasDayColumn()) {
         dateStr = year + "-" + month;
         if (auto* d = delegate())
             d->selectWithSelectTime(dateStr, year, month);
     } else {
-        const std::string day = textAt(dayArray, dayIndex);
+        const std::string day = std::to_string(m_wheel->day());
         dateStr = year + "-" + month + "-" + day;
         if (auto* d = delegate())
             d->selectWithSelectTime(dateStr, year, month, day);
@@ -237,7 +235,7 @@ long SWCenterDatePickerView::numberOfRowsInComponent(ui::PickerView&, long compo
     case 1:
         return static_cast<long>(monthArray.size());
     case 2:
-        return static_cast<long>(dayArray.size());
+        return m_wheel->dayCount();
     default:
         return 0;
     }
@@ -285,7 +283,7 @@ std::shared_ptr<ui::View> SWCenterDatePickerView::viewForRow(ui::PickerView& pic
         label->setText(textAt(monthArray, row) + "月");
         break;
     case 2:
-        label->setText(textAt(dayArray, row) + "日");
+        label->setText((row >= 0 && row < m_wheel->dayCount() ? std::to_string(row + 1) : std::string()) + "日");
         break;
     default:
         label->setText({});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "firna/common/widgets/FNDateWheel.h"
 #include "firna/common/widgets/FNWheelSheet.h"
 #include "platform/ui/DelegateRef.h"
 #include "platform/ui/PickerView.h"
@@ -33,7 +34,8 @@ public:
 //   ...
 //   m_datePicker->showDatePickerView();
 //
-// Years run from 1970 to the year in which the picker is made.
+// Years run from 1970 to the year in which the picker is made. The wheels' years, months and days
+// are an FNDateWheel (as CXDatePickerView's are); the picker writes its rows as "2024年", "03月", "5日".
 class SWCenterDatePickerView : public FNWheelSheet {
 public:
     static constexpr long kFirstYear = 1970;
@@ -60,11 +62,11 @@ public:
     // For tests: the wheels' texts and the texts chosen and preset.
     struct TestView {
         const std::vector<std::string>& yearArray;
-        const std::vector<std::string>& dayArray;
+        std::vector<std::string> dayArray;
         const std::string& dateStr;
         const std::string& currentTime;
     };
-    TestView testView() const { return { yearArray, dayArray, dateStr, currentTime }; }
+    TestView testView() const { return { yearArray, dayArray(), dateStr, currentTime }; }
 
     // --- Wheel data source and delegate
     long numberOfComponentsInPickerView(ui::PickerView&) override;
@@ -85,6 +87,8 @@ private:
     void getNowDate(std::optional<double> date, bool animated);
     void DaysfromYear(long year, long month);
     void configDayArrayWithDaysNumber(int count);
+    // "1" ... the selected month's last day.
+    std::vector<std::string> dayArray() const;
     bool hasDayColumn() const { return viewType != 0; }
     // k: the screen width (or height on a tablet-wide screen) over 375.
     static double unit();
@@ -93,8 +97,7 @@ private:
 
     std::vector<std::string> yearArray; // "1970" ... this year
     std::vector<std::string> monthArray; // "01" ... "12"
-    std::vector<std::string> dayArray; // "1" ... the length of the selected month
-    long yearIndex = 0, monthIndex = 0, dayIndex = 0;
+    std::optional<FNDateWheel> m_wheel; // from 1970 to this year, made with the picker
     std::string dateStr; // the last chosen or preset text
     std::string currentTime; // the preset text
     unsigned long viewType = 0;

@@ -11,7 +11,7 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/KLCodeView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KLCodeResignView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DMWaterfallFlowLayout.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FNListChrome.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNListKit.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNPictureStrip.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PhotoPickerAlbum.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PhotoPickerManager.cpp

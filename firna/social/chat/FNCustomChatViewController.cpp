@@ -1,7 +1,7 @@
 #include "firna/social/chat/FNCustomChatViewController.h"
 
 #include "firna/common/ViewToast.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/social/chat/FNEmbeddedChat.h"
 #include "platform/core/WhileAlive.h"
@@ -97,7 +97,7 @@ void FNCustomChatViewController::sendCustomMessageToServeWithMsg(const std::stri
     if (content.empty() || userUid.empty())
         return;
     core::Json body = { { "content", content }, { "userUid", userUid } };
-    NetApiManager::commonReuqestWithUrl("userMessage/insert", body, NetRequestTypePOST, true,
+    apiClients().teams.userMessageInsert(body,
         core::whileAlive(this, [](FNCustomChatViewController& self, bool success, const core::Json& reply) {
             self.toastServerWord(success, reply);
         }));

@@ -1,8 +1,8 @@
 #include "firna/social/friends/FNFanFollowListVC.h"
 
 #include "firna/common/ScreenScaling.h"
-#include "firna/common/widgets/FNListChrome.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/common/widgets/FNListKit.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "firna/social/friends/FNFanFollowListCell.h"
 #include "platform/core/WhileAlive.h"
@@ -17,25 +17,21 @@ void FNFanFollowListVC::viewDidLoad()
     if (layer_Bg)
         layer_Bg->hidden = true;
     setTitle(name + (type == 1 ? "的粉丝" : "的关注"));
-    tableview = FNListChrome::makeTable(*view(), view()->bounds(), this);
+    tableview = FNListKit::makeTable(*view(), view()->bounds(), this);
     tableview->separatorStyle = ui::TableViewCellSeparatorStyle::SingleLine;
     core::Json filters = { { "userUid", userUid } };
     if (type == 1)
         filters["type"] = 1;
-    m_pager = FNListChrome::makeTablePager(
-        *tableview, *view(), dataArray,
-        [](const NetPager::PageRequest& request, NetResponseHandle done) {
-            NetApiManager::commonReuqestWithUrl("userPublicity/findList", request.params(), NetRequestTypePOST, true, std::move(done));
-        },
-        filters, core::whileAlive(this, [](FNFanFollowListVC& self, const core::Json& data) { self.model = FNFollowListModel::fromJson(data); }));
+    FNListKit::Spec spec;
+    spec.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
+        apiClients().teams.userPublicityFindList(request.params(), std::move(done));
+    };
+    spec.filters = filters;
+    spec.applyRows = FNListKit::rowsInto(dataArray);
+    spec.pageLoaded = core::whileAlive(this, [](FNFanFollowListVC& self, const core::Json& data) { self.model = FNFollowListModel::fromJson(data); });
+    loadList(std::move(spec));
     refreshData();
 }
-
-int64_t FNFanFollowListVC::page() const { return m_pager ? m_pager->page() : 1; }
-
-void FNFanFollowListVC::refreshData() { m_pager->refresh(); }
-
-void FNFanFollowListVC::loadMore() { m_pager->loadMore(); }
 
 double FNFanFollowListVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firna/base/FNBaseViewController.h"
+#include "firna/base/FNPagedListScreen.h"
 #include "firna/social/friends/FNFollowListModel.h"
 #include "platform/ui/TableView.h"
 
@@ -9,12 +9,10 @@
 #include <string>
 #include <vector>
 
-class NetPager;
-
 // A user's fans ("%@的粉丝", `type` 1) or follows ("%@的关注", any other type), twenty to a page
 // from "userPublicity/findList"; an empty `userUid` means the signed-in user. It only lists: the
 // row buttons show "已关注" and do nothing.
-class FNFanFollowListVC : public FNBaseViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
+class FNFanFollowListVC : public FNPagedListScreen {
 public:
     void setType(int64_t value) { type = value; }
     void setName(std::string value) { name = std::move(value); }
@@ -28,18 +26,11 @@ protected:
     void viewDidLoad() override;
 
 private:
-    int64_t page() const;
-    void refreshData();
-    void loadMore();
-
     long numberOfRowsInSection(ui::TableView&, long) override { return static_cast<long>(dataArray.size()); }
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
     double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override;
     bool shouldHighlightRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return false; }
-    void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override { table.deselectRowAtIndexPath(path, true); }
 
     FNFollowListModel model;
     std::vector<FNFollowInfoModel> dataArray;
-    std::shared_ptr<ui::TableView> tableview;
-    std::shared_ptr<NetPager> m_pager;
 };

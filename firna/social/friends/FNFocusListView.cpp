@@ -1,8 +1,8 @@
 #include "firna/social/friends/FNFocusListView.h"
 
 #include "firna/common/ViewToast.h"
-#include "firna/common/widgets/FNListChrome.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/common/widgets/FNListKit.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/social/friends/FNFanFollowListCell.h"
@@ -35,16 +35,18 @@ void FNFocusListView::build()
     tableView->setDataSource(this);
     tableView->setDelegate(this);
 
-    m_pager = FNListChrome::makeTablePager(
-        *tableView, *this, dataArray,
-        [](const NetPager::PageRequest& request, NetResponseHandle done) {
-            NetApiManager::commonReuqestWithUrl("userPublicity/findList", request.params(), NetRequestTypePOST, true, std::move(done));
-        },
-        core::Json { { "userUid", "" } }, core::whileAlive(this, [](FNFocusListView& self, const core::Json& data) {
-            self.model = FNFollowListModel::fromJson(data);
-            if (!self.model.list.empty())
-                FNSetPanelTitle(*self.titleLabel, "我的关注(" + self.model.total + ")", self.bounds().width());
-        }));
+    FNListKit::Spec spec;
+    spec.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
+        apiClients().teams.userPublicityFindList(request.params(), std::move(done));
+    };
+    spec.filters = core::Json { { "userUid", "" } };
+    spec.applyRows = FNListKit::rowsInto(dataArray);
+    spec.pageLoaded = core::whileAlive(this, [](FNFocusListView& self, const core::Json& data) {
+        self.model = FNFollowListModel::fromJson(data);
+        if (!self.model.list.empty())
+            FNSetPanelTitle(*self.titleLabel, "我的关注(" + self.model.total + ")", self.bounds().width());
+    });
+    m_pager = FNListKit::make(*tableView, *this, std::move(spec));
 }
 
 int64_t FNFocusListView::page() const { return m_pager ? m_pager->page() : 1; }
@@ -75,7 +77,7 @@ void FNFocusListView::flip(const std::string& publicityUid)
 
 void FNFocusListView::requestuserPublicityWithPublicityUid(const std::string& publicityUid)
 {
-    NetApiManager::requestuserPublicitypublicityWithParam(core::Json { { "publicityUid", publicityUid } },
+    apiClients().teams.requestuserPublicitypublicityWithParam(core::Json { { "publicityUid", publicityUid } },
         core::whileAlive(this, [publicityUid](FNFocusListView& self, bool success, const core::Json& reply) {
             if (auto problem = NetResponseEnvelope::failureMessage(success, reply)) {
                 // The switch did not happen: the button says so again.

@@ -2,8 +2,8 @@
 
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ViewToast.h"
-#include "firna/common/widgets/FNListChrome.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/common/widgets/FNListKit.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/social/friends/FNMaskListCell.h"
@@ -18,21 +18,17 @@ void FNMaskListVC::viewDidLoad()
 {
     FNBaseViewController::viewDidLoad();
     setTitle("拉黑列表");
-    tableview = FNListChrome::makeTable(*view(), view()->bounds(), this);
-    m_pager = FNListChrome::makeTablePager(
-        *tableview, *view(), ArrList,
-        [](const NetPager::PageRequest& request, NetResponseHandle done) {
-            NetApiManager::commonReuqestWithUrl("userFriend/find", request.params(), NetRequestTypePOST, true, std::move(done));
-        },
-        core::Json { { "block", 1 } }, core::whileAlive(this, [](FNMaskListVC& self, const core::Json& data) { self.model = FNMaskListModel::fromJson(data); }));
+    tableview = FNListKit::makeTable(*view(), view()->bounds(), this);
+    FNListKit::Spec spec;
+    spec.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
+        apiClients().teams.requestuserFriendfindWithParam(request.params(), std::move(done));
+    };
+    spec.filters = core::Json { { "block", 1 } };
+    spec.applyRows = FNListKit::rowsInto(ArrList);
+    spec.pageLoaded = core::whileAlive(this, [](FNMaskListVC& self, const core::Json& data) { self.model = FNMaskListModel::fromJson(data); });
+    loadList(std::move(spec));
     refreshData();
 }
-
-int64_t FNMaskListVC::page() const { return m_pager ? m_pager->page() : 1; }
-
-void FNMaskListVC::refreshData() { m_pager->refresh(); }
-
-void FNMaskListVC::loadMore() { m_pager->loadMore(); }
 
 double FNMaskListVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&)
 {
@@ -49,7 +45,7 @@ std::shared_ptr<ui::TableViewCell> FNMaskListVC::cellForRowAtIndexPath(ui::Table
 
 void FNMaskListVC::requestuserFriendblockWithFriendUid(const std::string& friendUid)
 {
-    NetApiManager::commonReuqestWithUrl("userFriend/block", core::Json { { "friendUid", friendUid } }, NetRequestTypePOST, true,
+    apiClients().teams.userFriendBlock(core::Json { { "friendUid", friendUid } },
         core::whileAlive(this, [](FNMaskListVC& self, bool success, const core::Json& reply) {
             if (self.toastRequestProblem(success, reply))
                 return;

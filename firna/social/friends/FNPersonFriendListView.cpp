@@ -2,8 +2,8 @@
 
 #include "firna/common/ColorCategory.h"
 #include "firna/common/ViewToast.h"
-#include "firna/common/widgets/FNListChrome.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/common/widgets/FNListKit.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/social/friends/FNPanelList.h"
@@ -52,13 +52,16 @@ void FNPersonFriendListView::build()
     });
     addSubview(addButton);
 
-    m_pager = FNListChrome::makeTablePager(
-        *tableView, *this, dataArray,
-        [](const NetPager::PageRequest& request, NetResponseHandle done) { NetApiManager::requestuserFriendfindWithParam(request.params(), std::move(done)); },
-        core::Json::object(), core::whileAlive(this, [](FNPersonFriendListView& self, const core::Json& data) {
-            self.model = FNFriendsModel::fromJson(data);
-            FNSetPanelTitle(*self.titleLabel, "我的好友(" + std::to_string(self.model.total) + ")", self.bounds().width());
-        }));
+    FNListKit::Spec spec;
+    spec.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
+        apiClients().teams.requestuserFriendfindWithParam(request.params(), std::move(done));
+    };
+    spec.applyRows = FNListKit::rowsInto(dataArray);
+    spec.pageLoaded = core::whileAlive(this, [](FNPersonFriendListView& self, const core::Json& data) {
+        self.model = FNFriendsModel::fromJson(data);
+        FNSetPanelTitle(*self.titleLabel, "我的好友(" + std::to_string(self.model.total) + ")", self.bounds().width());
+    });
+    m_pager = FNListKit::make(*tableView, *this, std::move(spec));
 }
 
 int64_t FNPersonFriendListView::page() const { return m_pager ? m_pager->page() : 1; }
@@ -86,17 +89,17 @@ std::shared_ptr<ui::TableViewCell> FNPersonFriendListView::cellForRowAtIndexPath
 
 void FNPersonFriendListView::requestuserFriendblockWithFriendUid(const std::string& friendUid)
 {
-    friendRequest("userFriend/block", friendUid, false);
+    friendRequest(api_paths::userFriendBlock, friendUid, false);
 }
 
 void FNPersonFriendListView::requestuserFriendDeletedWithFriendUid(const std::string& friendUid)
 {
-    friendRequest("userFriend/deleted", friendUid, true);
+    friendRequest(api_paths::userFriendDeleted, friendUid, true);
 }
 
-void FNPersonFriendListView::friendRequest(const std::string& path, const std::string& friendUid, bool viaMainQueue)
+void FNPersonFriendListView::friendRequest(const ApiPath& path, const std::string& friendUid, bool viaMainQueue)
 {
-    NetApiManager::commonReuqestWithUrl(path, core::Json { { "friendUid", friendUid } }, NetRequestTypePOST, true,
+    apiClients().teams.send(path, core::Json { { "friendUid", friendUid } },
         core::whileAlive(this, [viaMainQueue](FNPersonFriendListView& self, bool success, const core::Json& reply) {
             if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
                 return showLoadingMeg(self, *problem, 1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "firna/net/ApiPaths.h"
 #include "firna/social/friends/FNFriendsModel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -45,6 +46,6 @@ private:
     std::shared_ptr<ui::Label> titleLabel;
     std::shared_ptr<ui::Button> addButton;
     // Block and delete: the request, then the message box and page 1, or a toast.
-    void friendRequest(const std::string& path, const std::string& friendUid, bool viaMainQueue);
+    void friendRequest(const ApiPath& path, const std::string& friendUid, bool viaMainQueue);
     std::shared_ptr<NetPager> m_pager;
 };

@@ -5,7 +5,7 @@
 #include "firna/common/widgets/FNChangeNameView.h"
 #include "firna/common/widgets/FNDropOutLineView.h"
 #include "firna/common/widgets/FNPersonHomeCollectionCell.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/social/chat/FNCustomChatViewController.h"
@@ -23,7 +23,7 @@ namespace {
 // profile's `pageVo`, handed to the pager as the page's `list`.
 void fetchProfilePage(const NetPager::PageRequest& request, NetResponseHandle done)
 {
-    NetApiManager::commonReuqestWithUrl("user/getUserInfo", request.params(), NetRequestTypePOST, true,
+    apiClients().teams.userGetUserInfo(request.params(),
         [done = std::move(done)](bool success, const core::Json& reply) {
             core::logLine(std::string("user/getUserInfo: ") + (success ? core::dumpJson(reply) : "failed"));
             if (!success || NetResponseEnvelope::statusOf(reply) != 200)
@@ -80,7 +80,7 @@ void FNPersonalHomeVC::deleteItemWithId(const FNCircleListDataModel& post)
         return showLoadingMeg(*view(), "无法删除该帖子", 1);
     const std::string itemId = post.itemId;
     FNDropOutLineView::initTitle("删除帖子", "确定要删除帖子吗？", "确定", core::whileAlive(this, [itemId](FNPersonalHomeVC& self, const std::string&) {
-        NetApiManager::commonReuqestWithUrl("circle/deleted", core::Json { { "id", itemId } }, NetRequestTypePOST, true,
+        apiClients().circle.deleted(core::Json { { "id", itemId } },
             core::whileAlive(&self, [](FNPersonalHomeVC& screen, bool success, const core::Json& reply) {
                 if (!screen.refused(success, reply))
                     screen.refreshHeaderView();
@@ -144,7 +144,7 @@ void FNPersonalHomeVC::focusButtonClick()
 void FNPersonalHomeVC::addNewFriendClickWithPhoneNumber(const std::string& phone)
 {
     closeFriendsSheet();
-    NetApiManager::commonReuqestWithUrl("userFriend/insert", core::Json { { "phone", phone } }, NetRequestTypePOST, true,
+    apiClients().teams.userFriendInsert(core::Json { { "phone", phone } },
         core::whileAlive(this, [](FNPersonalHomeVC& self, bool success, const core::Json& reply) {
             if (self.refused(success, reply))
                 return;

@@ -2,7 +2,7 @@
 
 #include "firna/base/FNBaseViewController.h"
 #include "firna/foundation/LPUserDefaults.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "platform/core/WhileAlive.h"
 
 void FNLikePostThenReload(FNBaseViewController& screen, const std::string& itemId, bool signInFirst, std::function<void()> reload)
@@ -11,7 +11,7 @@ void FNLikePostThenReload(FNBaseViewController& screen, const std::string& itemI
         return screen.showLoginAlertView();
     if (itemId.empty())
         return;
-    NetApiManager::requestcircleLoveWithParam(core::Json { { "id", itemId } },
+    apiClients().circle.requestcircleLoveWithParam(core::Json { { "id", itemId } },
         core::whileAlive(&screen, [reload = std::move(reload)](FNBaseViewController& self, bool success, const core::Json& reply) {
             if (self.toastRequestProblem(success, reply))
                 return;

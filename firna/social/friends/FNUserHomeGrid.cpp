@@ -4,7 +4,7 @@
 #include "firna/common/ColorCategory.h"
 #include "firna/common/LPNoDataView.h"
 #include "firna/common/ViewToast.h"
-#include "firna/common/widgets/FNListChrome.h"
+#include "firna/common/widgets/FNListKit.h"
 #include "firna/common/widgets/FNPersonHomeCollectionCell.h"
 #include "firna/social/friends/FNPersonHemoHeadView.h"
 #include "firna/social/friends/FNPostLike.h"
@@ -37,26 +37,26 @@ void FNUserHomeGrid::loadGrid(NetPager::Fetch fetch, const core::Json& filters, 
     view()->addSubview(CollectionView);
     headerHeight = headerHeightFor("");
 
-    m_pager = NetPager::create(20, std::move(fetch));
-    m_pager->endsAtPages = endsAtPages;
-    if (!filters.is_null())
-        m_pager->setFilters(filters);
-    m_pager->bindRows(ArrList);
-    m_pager->pageLoaded = core::whileAlive(this, [](FNUserHomeGrid& self, const core::Json& data) {
+    FNListKit::Spec spec;
+    spec.fetch = std::move(fetch);
+    spec.endsAtPages = endsAtPages;
+    spec.filters = filters;
+    spec.applyRows = FNListKit::rowsInto(ArrList);
+    spec.pageLoaded = core::whileAlive(this, [](FNUserHomeGrid& self, const core::Json& data) {
         self.model = FNMineInfoModel::fromJson(data);
         self.headerHeight = self.headerHeightFor(self.model.signature);
     });
-    m_pager->reloadData = core::whileAlive(this, [](FNUserHomeGrid& self) { self.CollectionView->reloadData(); });
-    m_pager->showToast = core::whileAlive(this, [](FNUserHomeGrid& self, const std::string& text) { showLoadingMeg(*self.view(), text, 1); });
     // The empty view starts just below the header and reaches the bottom of the screen.
-    FNListChrome::install(*m_pager, *CollectionView, core::whileAlive(this, [](FNUserHomeGrid& self, LPNoDataView& empty) {
+    spec.placeEmptyView = core::whileAlive(this, [](FNUserHomeGrid& self, LPNoDataView& empty) {
         const ui::ScreenMetrics& screen = ui::Screen::main();
         const bool tall = screen.width >= 375 && screen.height >= 812;
         const double top = self.headerHeight + (tall ? 44 : 20);
         empty.setFrame(ui::Rect(0, top, screen.width, std::max(0.0, screen.height - top)));
-    }));
-    FNListChrome::attachPlainRefresh(*CollectionView, core::whileAlive(this, &FNUserHomeGrid::refreshHeaderView),
-        core::whileAlive(this, &FNUserHomeGrid::requestusergetTouUserInfoWithParam));
+    });
+    spec.controls = FNListKit::Controls::Plain;
+    spec.pullDown = core::whileAlive(this, &FNUserHomeGrid::refreshHeaderView);
+    spec.loadMore = core::whileAlive(this, &FNUserHomeGrid::requestusergetTouUserInfoWithParam);
+    m_pager = FNListKit::make(*CollectionView, *view(), std::move(spec));
 }
 
 void FNUserHomeGrid::viewWillAppear(bool animated)
@@ -86,9 +86,7 @@ void FNUserHomeGrid::requestcircleLoveWithItmeId(const std::string& itemId)
 
 double FNUserHomeGrid::heightForItemAtIndexPath(DMWaterfallFlowLayout&, const ui::IndexPath& indexPath, double)
 {
-    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(ArrList.size()))
-        return 0;
-    return FNPostTileHeight(ArrList[static_cast<size_t>(indexPath.row)]);
+    return FNPostTileHeightAt(ArrList, indexPath);
 }
 
 std::optional<double> FNUserHomeGrid::heightForHeaderInSection(DMWaterfallFlowLayout&, long)
@@ -109,10 +107,11 @@ std::shared_ptr<ui::CollectionReusableView> FNUserHomeGrid::viewForSupplementary
 
 std::shared_ptr<ui::CollectionViewCell> FNUserHomeGrid::cellForItemAtIndexPath(ui::CollectionView& grid, const ui::IndexPath& indexPath)
 {
-    auto cell = std::dynamic_pointer_cast<FNPersonHomeCollectionCell>(grid.dequeueReusableCell(FNPersonHomeCollectionCell::reuseIdentifier, indexPath));
-    if (!cell || indexPath.row < 0 || indexPath.row >= static_cast<long>(ArrList.size()))
+    auto cell = FNDequeuePostTile(grid, indexPath);
+    const auto* post = FNPostAt(ArrList, indexPath);
+    if (!cell || !post)
         return cell;
-    cell->setModel(ArrList[static_cast<size_t>(indexPath.row)]);
+    cell->setModel(*post);
     cell->loveButtonClick = core::whileAlive(this, &FNUserHomeGrid::requestcircleLoveWithItmeId);
     configureCell(*cell);
     return cell;
@@ -120,11 +119,6 @@ std::shared_ptr<ui::CollectionViewCell> FNUserHomeGrid::cellForItemAtIndexPath(u
 
 void FNUserHomeGrid::didSelectItemAtIndexPath(ui::CollectionView&, const ui::IndexPath& indexPath)
 {
-    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(ArrList.size()))
-        return;
-    const auto& post = ArrList[static_cast<size_t>(indexPath.row)];
-    auto& make = ScreenLinks::shared().postScreen;
-    auto details = make ? make(post.type, post.itemId) : nullptr;
-    if (auto* navigation = navigationController(); details && navigation)
-        navigation->pushViewController(details, true);
+    if (const auto* post = FNPostAt(ArrList, indexPath))
+        ScreenLinks::openPost(*this, post->type, post->itemId);
 }

@@ -3,7 +3,7 @@
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/ViewToast.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/social/teams/FNFailJoinTeamView.h"
 #include "firna/social/teams/FNTeamHistoryVC.h"
@@ -165,7 +165,7 @@ void FNFriendGroupVC::requestcreategetCodeWithParam()
 {
     if (m_creation)
         return; // a team already exists on the server under its code: no new one
-    NetApiManager::requestcreategetCodeWithParam(core::Json::object(), core::whileAlive(this, [](FNFriendGroupVC& self, bool success, const core::Json& reply) {
+    apiClients().teams.requestcreategetCodeWithParam(core::Json::object(), core::whileAlive(this, [](FNFriendGroupVC& self, bool success, const core::Json& reply) {
         if (self.toastRequestProblem(success, reply) || self.m_creation)
             return;
         self.TeamCode = core::textOf(NetResponseEnvelope::dataOf(reply));
@@ -192,7 +192,7 @@ void FNFriendGroupVC::TouchCreateTeamButton(ui::Button&)
 void FNFriendGroupVC::requestcreateTroopWithParam()
 {
     const std::string code = TeamCode.value_or("");
-    NetApiManager::requestcreateTroopWithParam(core::Json { { "uid", code }, { "password", typed(*CreatePassWordView) } },
+    apiClients().teams.requestcreateTroopWithParam(core::Json { { "uid", code }, { "password", typed(*CreatePassWordView) } },
         core::whileAlive(this, [code](FNFriendGroupVC& self, bool success, const core::Json& reply) {
             if (self.toastRequestProblem(success, reply))
                 return;

@@ -6,7 +6,7 @@
 #include "firna/common/ToolUtils.h"
 #include "firna/common/ViewToast.h"
 #include "firna/foundation/LPUserDefaults.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/social/teams/FNFailJoinTeamView.h"
 #include "firna/social/teams/FNFriendGroupVC.h"
@@ -182,7 +182,7 @@ void FNGroupVC::forgetInvitation()
 
 void FNGroupVC::requestgetUserTeamWithParam()
 {
-    NetApiManager::requestgetUserTeamWithParam(core::Json::object(), core::whileAlive(this, [](FNGroupVC& self, bool success, const core::Json& reply) {
+    apiClients().teams.requestgetUserTeamWithParam(core::Json::object(), core::whileAlive(this, [](FNGroupVC& self, bool success, const core::Json& reply) {
         if (!self.toastRequestProblem(success, reply))
             self.setTeamModel(FNUserIsTeamModel::fromJson(NetResponseEnvelope::dataOf(reply)));
     }));
@@ -201,7 +201,7 @@ void FNGroupVC::getUserInfoWithUserUid(const std::string& userUid)
     // The reply belongs to the invitation of this appearance only.
     std::weak_ptr<core::Json> asked = m_inviteDict;
     core::Json body = { { "page", 1 }, { "size", 10 }, { "data", { { "userUid", userUid } } } };
-    NetApiManager::commonReuqestWithUrl("user/getTouUserInfo", body, NetRequestTypePOST, false,
+    apiClients().teams.userGetTouUserInfoQuietly(body,
         core::whileAlive(this, [asked](FNGroupVC& self, bool success, const core::Json& reply) {
             if (self.toastRequestProblem(success, reply) || asked.lock() != self.m_inviteDict)
                 return;

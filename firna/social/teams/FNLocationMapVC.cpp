@@ -6,7 +6,7 @@
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ViewToast.h"
 #include "firna/common/ZKTools.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/snowmap/CustomAnnotationView.h"
 #include "firna/snowmap/FNMapControls.h"
@@ -95,7 +95,7 @@ void FNLocationMapVC::addButtons()
 
 void FNLocationMapVC::requestgetListGpsWithParam()
 {
-    NetApiManager::requestgetListGpsWithParam(core::Json { { "teamCode", teamCode } }, core::whileAlive(this, [](FNLocationMapVC& self, bool success, const core::Json& reply) {
+    apiClients().teams.requestgetListGpsWithParam(core::Json { { "teamCode", teamCode } }, core::whileAlive(this, [](FNLocationMapVC& self, bool success, const core::Json& reply) {
         if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
             return showLoadingMeg(*self.view(), *problem, 1);
         self.showMembers(NetResponseEnvelope::dataOf(reply));

@@ -2,8 +2,8 @@
 
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ViewToast.h"
-#include "firna/common/widgets/FNListChrome.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/common/widgets/FNListKit.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/social/teams/FNNearbyFriendCell.h"
 #include "platform/core/WhileAlive.h"
@@ -22,7 +22,7 @@ void FNNearbyFriendVC::viewDidLoad()
 {
     FNBaseViewController::viewDidLoad();
     setTitle("附近滑友");
-    tableview = FNListChrome::makeTable(*view(), view()->bounds(), this);
+    tableview = FNListKit::makeTable(*view(), view()->bounds(), this);
     if (myLocation)
         requestannexWithParam();
     else
@@ -62,7 +62,7 @@ void FNNearbyFriendVC::requestannexWithParam()
 {
     if (!myLocation)
         return;
-    NetApiManager::requestannexWithParam(coordinates("latitude", "longitude"), core::whileAlive(this, [](FNNearbyFriendVC& self, bool success, const core::Json& reply) {
+    apiClients().teams.requestannexWithParam(coordinates("latitude", "longitude"), core::whileAlive(this, [](FNNearbyFriendVC& self, bool success, const core::Json& reply) {
         if (self.toastRequestProblem(success, reply))
             return;
         self.ArrList = FNNearbyFriendModel::arrayFromJson(NetResponseEnvelope::dataOf(reply));
@@ -76,7 +76,7 @@ void FNNearbyFriendVC::requestuserInviteTeamInsertWithParam(const FNNearbyFriend
         return;
     core::Json body = coordinates("lat", "lon");
     body["userId"] = skier.userUid;
-    NetApiManager::requestuserInviteTeamInsertWithParam(body, core::whileAlive(this, [](FNNearbyFriendVC& self, bool success, const core::Json& reply) {
+    apiClients().teams.requestuserInviteTeamInsertWithParam(body, core::whileAlive(this, [](FNNearbyFriendVC& self, bool success, const core::Json& reply) {
         if (!self.toastRequestProblem(success, reply))
             self.requestannexWithParam();
     }));

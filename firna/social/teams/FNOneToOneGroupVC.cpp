@@ -5,7 +5,7 @@
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ViewToast.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/snowmap/FNMarketPointController.h"
 #include "firna/snowmap/FNSelectLocationVC.h"
@@ -192,7 +192,7 @@ core::Json FNOneToOneGroupVC::positionBody() const
 
 void FNOneToOneGroupVC::requestgetSnowResortsNameWithParam()
 {
-    NetApiManager::requestgetSnowResortsNameWithParam(positionBody(), core::whileAlive(this, [](FNOneToOneGroupVC& self, bool success, const core::Json& reply) {
+    apiClients().maps.requestgetSnowResortsNameWithParam(positionBody(), core::whileAlive(this, [](FNOneToOneGroupVC& self, bool success, const core::Json& reply) {
         if (self.toastRequestProblem(success, reply))
             return;
         const std::string name = core::textAt(NetResponseEnvelope::dataOf(reply), "name");
@@ -230,7 +230,7 @@ void FNOneToOneGroupVC::TouchSelectionLevelButton(ui::Button&)
 
 void FNOneToOneGroupVC::requestuserFindListWithParam()
 {
-    NetApiManager::requestuserFindListWithParam(core::Json::object(), core::whileAlive(this, [](FNOneToOneGroupVC& self, bool success, const core::Json& reply) {
+    apiClients().teams.requestuserFindListWithParam(core::Json::object(), core::whileAlive(this, [](FNOneToOneGroupVC& self, bool success, const core::Json& reply) {
         if (self.toastRequestProblem(success, reply))
             return;
         self.LevelList = FNLevelListModel::arrayFromJson(NetResponseEnvelope::dataOf(reply));
@@ -264,7 +264,7 @@ void FNOneToOneGroupVC::requestuserRandomWithParam()
     core::Json body = positionBody();
     body["sex"] = selectSex;
     body["levelUid"] = selectLevel ? selectLevel->uid : std::string();
-    NetApiManager::requestuserRandomWithParam(body, core::whileAlive(this, [](FNOneToOneGroupVC& self, bool success, const core::Json& reply) {
+    apiClients().teams.requestuserRandomWithParam(body, core::whileAlive(this, [](FNOneToOneGroupVC& self, bool success, const core::Json& reply) {
         if (self.toastRequestProblem(success, reply))
             return;
         FNMatchFriendsView::initTitle(FNMatchFriendsModel::fromJson(NetResponseEnvelope::dataOf(reply)),
@@ -275,7 +275,7 @@ void FNOneToOneGroupVC::requestuserRandomWithParam()
 
 void FNOneToOneGroupVC::requestrandomCreateTroopWithParam(const std::string& userUid)
 {
-    NetApiManager::requestrandomCreateTroopWithParam(core::Json { { "userId", userUid } },
+    apiClients().teams.requestrandomCreateTroopWithParam(core::Json { { "userId", userUid } },
         core::whileAlive(this, [](FNOneToOneGroupVC& self, bool success, const core::Json& reply) {
             if (self.toastRequestProblem(success, reply))
                 return;

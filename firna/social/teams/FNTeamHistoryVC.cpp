@@ -1,8 +1,8 @@
 #include "firna/social/teams/FNTeamHistoryVC.h"
 
 #include "firna/common/ScreenScaling.h"
-#include "firna/common/widgets/FNListChrome.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/common/widgets/FNListKit.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "firna/social/chat/FNGroupChatController.h"
 #include "firna/social/teams/FNTeamHistoryCell.h"
@@ -13,11 +13,15 @@ void FNTeamHistoryVC::viewDidLoad()
 {
     FNBaseViewController::viewDidLoad();
     setTitle("历史消息");
-    tableview = FNListChrome::makeTable(*view(), view()->bounds(), this);
-    m_pager = FNListChrome::makeTablePager(
-        *tableview, *view(), ArrList,
-        [](const NetPager::PageRequest& request, NetResponseHandle done) { NetApiManager::requestuserInviteTeamfindWithParam(request.params(), std::move(done)); },
-        core::Json::object(), core::whileAlive(this, [](FNTeamHistoryVC& self, const core::Json& data) { self.model = FNTeamHistoryModel::fromJson(data); }));
+    tableview = FNListKit::makeTable(*view(), view()->bounds(), this);
+    FNListKit::Spec spec;
+    spec.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
+        apiClients().teams.requestuserInviteTeamfindWithParam(request.params(), std::move(done));
+    };
+    spec.applyRows = FNListKit::rowsInto(ArrList);
+    spec.pageLoaded = core::whileAlive(this, [](FNTeamHistoryVC& self, const core::Json& data) { self.model = FNTeamHistoryModel::fromJson(data); });
+    spec.loadMore = core::whileAlive(this, &FNTeamHistoryVC::requestuserInviteTeamfindWithParam);
+    loadList(std::move(spec));
     refreshData();
 }
 
@@ -28,10 +32,6 @@ void FNTeamHistoryVC::viewWillAppear(bool animated)
     if (auto* navigation = navigationController())
         navigation->setNavigationBarHidden(false);
 }
-
-int64_t FNTeamHistoryVC::page() const { return m_pager ? m_pager->page() : 1; }
-
-void FNTeamHistoryVC::refreshData() { m_pager->refresh(); }
 
 void FNTeamHistoryVC::requestuserInviteTeamfindWithParam() { m_pager->loadMore(); }
 

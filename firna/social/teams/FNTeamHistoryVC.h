@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firna/base/FNBaseViewController.h"
+#include "firna/base/FNPagedListScreen.h"
 #include "firna/social/teams/FNTeamHistoryModel.h"
 #include "platform/ui/TableView.h"
 
@@ -8,21 +8,15 @@
 #include <memory>
 #include <vector>
 
-class NetPager;
-
 // "历史消息": the teams the server keeps for the user, twenty to a page; a row opens that team's
 // chat.
-class FNTeamHistoryVC : public FNBaseViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
+class FNTeamHistoryVC : public FNPagedListScreen {
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
 private:
-    // The page the next request asks for.
-    int64_t page() const;
-
-    // Pull-down (page 1) and load-more (the current page).
-    void refreshData();
+    // Load-more (the current page).
     void requestuserInviteTeamfindWithParam();
 
     long numberOfRowsInSection(ui::TableView&, long) override { return static_cast<long>(ArrList.size()); }
@@ -32,6 +26,4 @@ private:
 
     std::vector<FNTeamHistoryDataModel> ArrList;
     FNTeamHistoryModel model;
-    std::shared_ptr<ui::TableView> tableview;
-    std::shared_ptr<NetPager> m_pager;
 };

@@ -9,7 +9,7 @@
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/ViewToast.h"
 #include "firna/common/widgets/FNDropOutLineView.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/social/chat/FNGroupChatController.h"
 #include "firna/social/teams/FNFailJoinTeamView.h"
@@ -288,7 +288,7 @@ bool FNTeamMemberListVC::judgeTeamIsExist()
 
 void FNTeamMemberListVC::requestgetUserTeamWithParam()
 {
-    NetApiManager::requestgetUserTeamWithParam(core::Json::object(), core::whileAlive(this, [](FNTeamMemberListVC& self, bool success, const core::Json& reply) {
+    apiClients().teams.requestgetUserTeamWithParam(core::Json::object(), core::whileAlive(this, [](FNTeamMemberListVC& self, bool success, const core::Json& reply) {
         if (!self.toastRequestProblem(success, reply))
             self.setTeamModel(FNUserIsTeamModel::fromJson(NetResponseEnvelope::dataOf(reply)));
     }));
@@ -326,7 +326,7 @@ void FNTeamMemberListVC::requestmemberListWithParam()
 {
     if (!judgeTeamIsExist())
         return;
-    NetApiManager::requestmemberListWithParam(core::Json { { "code", teamModel.teamName } },
+    apiClients().teams.requestmemberListWithParam(core::Json { { "code", teamModel.teamName } },
         core::whileAlive(this, [](FNTeamMemberListVC& self, bool success, const core::Json& reply) {
             if (auto* header = refresh::RefreshHeader::of(*self.tableview))
                 header->endRefreshing();
@@ -417,9 +417,9 @@ void FNTeamMemberListVC::endTeam(bool disband)
     });
     core::Json params { { "uid", teamModel.teamName } };
     if (disband)
-        NetApiManager::requestdisbandHelmetTeamWithParam(params, handle);
+        apiClients().teams.requestdisbandHelmetTeamWithParam(params, handle);
     else
-        NetApiManager::requestleaveHelmetTeamWithParam(params, handle);
+        apiClients().teams.requestleaveHelmetTeamWithParam(params, handle);
 }
 
 void FNTeamMemberListVC::requesthelmetTeamexpelWithParam(const std::string& userId)
@@ -427,7 +427,7 @@ void FNTeamMemberListVC::requesthelmetTeamexpelWithParam(const std::string& user
     if (teamModel.teamName.empty())
         return;
     const std::string group = teamModel.imCode;
-    NetApiManager::requesthelmetTeamexpelWithParam(core::Json { { "uid", teamModel.teamName }, { "userUid", userId } },
+    apiClients().teams.requesthelmetTeamexpelWithParam(core::Json { { "uid", teamModel.teamName }, { "userUid", userId } },
         core::whileAlive(this, [group, userId](FNTeamMemberListVC& self, bool success, const core::Json& reply) {
             if (self.toastRequestProblem(success, reply))
                 return;
@@ -442,7 +442,7 @@ void FNTeamMemberListVC::requesthelmetTeamtransferWithParam(const std::string& u
     if (teamModel.teamName.empty())
         return;
     const std::string group = teamModel.imCode;
-    NetApiManager::requesthelmetTeamtransferWithParam(core::Json { { "uid", teamModel.teamName }, { "userUid", userId } },
+    apiClients().teams.requesthelmetTeamtransferWithParam(core::Json { { "uid", teamModel.teamName }, { "userUid", userId } },
         core::whileAlive(this, [group, userId](FNTeamMemberListVC& self, bool success, const core::Json& reply) {
             if (self.toastRequestProblem(success, reply))
                 return;
@@ -465,7 +465,7 @@ void FNTeamMemberListVC::requestsetTeamlampColorWithParam(const std::string& col
     if (teamModel.teamName.empty())
         return;
     // The server's word on the colour shows whatever its status.
-    NetApiManager::requestsetTeamlampColorWithParam(core::Json { { "uid", teamModel.teamName }, { "color", colour } },
+    apiClients().teams.requestsetTeamlampColorWithParam(core::Json { { "uid", teamModel.teamName }, { "color", colour } },
         core::whileAlive(this, [](FNTeamMemberListVC& self, bool success, const core::Json& reply) { self.toastServerWord(success, reply); }));
 }
 

@@ -3,7 +3,7 @@
 #include "firna/base/FNBaseViewController.h"
 #include "firna/common/FNUserHelmetModel.h"
 #include "firna/common/ZKTools.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/social/teams/FNFailJoinTeamView.h"
 #include "platform/core/NotificationCenter.h"
@@ -52,7 +52,7 @@ void FNJoinTeam(const std::shared_ptr<FNBaseViewController>& screen, const std::
     std::function<void()> joined)
 {
     core::Json body = { { "troopUid", code }, { "password", password }, { "helmetNo", FNBoundHelmetNumber() } };
-    NetApiManager::requestjoinTeamTroopWithParam(body,
+    apiClients().teams.requestjoinTeamTroopWithParam(body,
         core::whileAlive(std::weak_ptr<FNBaseViewController>(screen), [joined = std::move(joined)](FNBaseViewController& self, bool success, const core::Json& reply) {
             if (!success) {
                 FNFailJoinTeamView::initFileModelbuttonClick()->show();
@@ -73,7 +73,7 @@ namespace {
 void storeTeamChat(const std::weak_ptr<FNBaseViewController>& weak, const std::shared_ptr<FNTeamFormation>& formation,
     std::function<void()> formed)
 {
-    NetApiManager::requestsetTeamImWithParam(core::Json { { "teamCode", formation->teamCode }, { "imCode", formation->groupId.value_or("") } },
+    apiClients().teams.requestsetTeamImWithParam(core::Json { { "teamCode", formation->teamCode }, { "imCode", formation->groupId.value_or("") } },
         core::whileAlive(weak, [formed = std::move(formed)](FNBaseViewController& screen, bool success, const core::Json& reply) {
             if (screen.toastRequestProblem(success, reply))
                 return;

@@ -1,5 +1,6 @@
 // Start-up, the root switch and the app's entry points, driven through the application as the
 // platform drives it, with the vendor stand-ins recording what they were told.
+#include "FakeServer.h"
 #include "firna/app/AppDelegate.h"
 
 #include "AppHarness.h"
@@ -100,7 +101,7 @@ protected:
     }
 
     std::shared_ptr<AppDelegate> delegate;
-    devserver::DevServer server;
+    testing_support::FakeServer server;
 };
 
 size_t indexOf(const std::vector<std::string>& lines, const std::string& fragment)

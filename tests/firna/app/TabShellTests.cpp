@@ -1,4 +1,5 @@
 // The tab shell, its badge dots, the base screen and the tab roots' contracts.
+#include "FakeServer.h"
 #include "firna/app/FNTabBarViewController.h"
 
 #include "AppHarness.h"
@@ -44,7 +45,7 @@ protected:
         app.settle();
         return shell;
     }
-    devserver::DevServer server;
+    testing_support::FakeServer server;
     static ui::NavigationController& stack(FNTabBarViewController& shell, size_t i)
     {
         return *shell.barViewControllers.at(i);

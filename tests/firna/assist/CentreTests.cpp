@@ -29,11 +29,11 @@ namespace {
 
 using core::Json;
 
-class Centre : public ListsScreenTest {
+class Centre : public ListsLoopbackTest { // the subscription page is served by the server
 protected:
     void SetUp() override
     {
-        ListsScreenTest::SetUp();
+        ListsLoopbackTest::SetUp();
         for (const char* path : { "/app/userPersonaInfo/findList", "/app/serveRole/findListServeRole", "/app/serveOrder/userList" })
             server.reply("POST", path, pageReply(Json::array()));
         server.reply("POST", "/app/serveOrder/countUserOrder",
@@ -43,7 +43,7 @@ protected:
     {
         ui::Screen::reset();
         core::Settings::clear("FIRNA_AGREEMENT_HOSTS");
-        ListsScreenTest::TearDown();
+        ListsLoopbackTest::TearDown();
     }
 };
 

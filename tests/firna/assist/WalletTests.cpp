@@ -355,7 +355,18 @@ TEST_F(Wallet, TheAppHandsWeChatsAuthorisationAnswerToTheScreenThatAsked)
     EXPECT_EQ(got, (std::vector<std::string> { "c-9" }));
 }
 
-TEST_F(Wallet, TheDefaultExchangeAsksTheSetAddressAndReadsTheOpenid)
+// The default exchange asks its own address over HTTP: the wire's test, on the loopback server.
+class WalletOpenId : public ListsLoopbackTest {
+protected:
+    void TearDown() override
+    {
+        FNWeChatOpenIdExchange::install(nullptr);
+        core::Settings::clear("FIRNA_WECHAT_OPENID_URL");
+        ListsLoopbackTest::TearDown();
+    }
+};
+
+TEST_F(WalletOpenId, TheDefaultExchangeAsksTheSetAddressAndReadsTheOpenid)
 {
     FNWeChatOpenIdExchange::install(nullptr);
     const std::pair<const char*, bool> addresses[] = { { "https://auth.example.com/wx", true }, { "http://127.0.0.1:9/wx", true },

@@ -97,12 +97,12 @@ struct OnTheCommentSheet {
 };
 
 template <typename Host>
-class CommentThread : public PostScreenTest {
+class CommentThread : public PostScreenLoopbackTest { // the comment sheet's video comes from the server
 protected:
     // The comments of postComments(), the signed-in 10001 the author of the second.
     void SetUp() override
     {
-        PostScreenTest::SetUp();
+        PostScreenLoopbackTest::SetUp();
         server.reply("GET", "/app/circle/commentsFind", threadOk(postComments()));
         signInAs("10001");
     }

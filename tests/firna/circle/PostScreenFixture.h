@@ -12,18 +12,19 @@
 #include <memory>
 #include <string>
 
-class PostScreenTest : public ListsScreenTest {
+template <typename Lists>
+class PostScreenTestOn : public Lists {
 protected:
     void SetUp() override
     {
-        ListsScreenTest::SetUp();
+        Lists::SetUp();
         keyboard::KeyboardManager::reset();
     }
     void TearDown() override
     {
         ZKTools::shareInstance().setUserInfo(std::shared_ptr<const FNUserInfoModel> {});
         keyboard::KeyboardManager::reset();
-        ListsScreenTest::TearDown();
+        Lists::TearDown();
     }
     static void signInAs(const std::string& uid)
     {
@@ -32,6 +33,10 @@ protected:
         ZKTools::shareInstance().setUserInfo(me);
     }
 };
+
+using PostScreenTest = PostScreenTestOn<ListsScreenTest>;
+// The video post's movie comes from the server.
+using PostScreenLoopbackTest = PostScreenTestOn<ListsLoopbackTest>;
 
 // Two threads of post 127: the first ("树间距有点窄") by 10000 with four replies (10–13, by
 // 10004), the second ("好看") by 10001.

@@ -47,11 +47,11 @@ Json comments()
             { "children", Json::array() } } });
 }
 
-class VideoPost : public PostScreenTest {
+class VideoPost : public PostScreenLoopbackTest {
 protected:
     void SetUp() override
     {
-        PostScreenTest::SetUp();
+        PostScreenLoopbackTest::SetUp();
         auto movie = storage::readWholeFile(devserver::DevServer::demoDir() + "/video/ski.mov");
         ASSERT_TRUE(movie);
         std::string error;

@@ -1,11 +1,12 @@
 #pragma once
-// The device tab inside a tab shell over the simulated radio and a loopback app server, with the
+// The device tab inside a tab shell over the simulated radio and the recording fake of the app server, with the
 // scanner's camera.
 #include "AppHarness.h"
 #include "QRPictures.h"
 #include "ScreenViews.h"
 #include "StandIns.h"
 
+#include "FakeServer.h"
 #include "firna/app/FNTabBarViewController.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DSBaActivityView.h"
@@ -84,7 +85,7 @@ protected:
 
     testing_support::AppHarness app;
     testing_support::ScreenDriver driver;
-    devserver::DevServer server;
+    testing_support::FakeServer server;
     std::shared_ptr<FNTabBarViewController> shell;
 };
 

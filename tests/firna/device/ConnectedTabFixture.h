@@ -1,9 +1,10 @@
 #pragma once
 // The device tab inside a tab shell with the helmet and the button found and connected, over the
-// simulated radio, a loopback app server and the virtual clock.
+// simulated radio, the recording fake of the app server and the virtual clock.
 #include "AppHarness.h"
 #include "ScreenViews.h"
 
+#include "FakeServer.h"
 #include "firna/app/FNTabBarViewController.h"
 #include "firna/common/StringCategory.h"
 #include "firna/device/FNDataRechargeVC.h"
@@ -95,7 +96,7 @@ protected:
     std::string team = R"({"status":"1","teamName":"T1","number":"3","captain":"0","imCode":"g1"})";
     testing_support::AppHarness app;
     testing_support::ScreenDriver driver;
-    devserver::DevServer server;
+    testing_support::FakeServer server;
     std::shared_ptr<FNTabBarViewController> shell;
     std::shared_ptr<ble::SimulatedHelmet> helmet;
     std::shared_ptr<ble::SimulatedButton> button;

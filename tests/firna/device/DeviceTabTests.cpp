@@ -2,6 +2,7 @@
 // search, the found sheets, both devices connected, the helmet's frames, lost links, the radio
 // going off and on, and the smart-button page with its modes.
 #include "AppHarness.h"
+#include "FakeServer.h"
 #include "ScreenViews.h"
 
 #include "firna/common/DSBaActivityView.h"
@@ -120,7 +121,7 @@ protected:
 
     testing_support::AppHarness app;
     testing_support::ScreenDriver driver;
-    devserver::DevServer server;
+    testing_support::FakeServer server;
     std::shared_ptr<FNDeviceVC> tab;
     std::shared_ptr<ui::NavigationController> navigation;
 };

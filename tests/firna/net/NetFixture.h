@@ -6,8 +6,8 @@
 #include "AppHarness.h"
 
 #include "firna/common/DSBaActivityView.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/MoninNet.h"
-#include "firna/net/NetRequestEnty.h"
 #include "firna/net/NetRequestManager.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Settings.h"

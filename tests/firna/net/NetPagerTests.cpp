@@ -1,6 +1,6 @@
 #include "NetFixture.h"
 
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "platform/core/Model.h"
 
@@ -193,7 +193,7 @@ TEST_F(NetPagingOverHttp, PagesACannedListThroughTheFacadeIntoModels)
     std::vector<PagedRow> shown;
     int ended = 0;
     auto pager = NetPager::create(20, [](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::requestcircleListFindWithParam(request.params(), std::move(done));
+        apiClients().circle.requestcircleListFindWithParam(request.params(), std::move(done));
     });
     pager->setFilters({ { "type", 1 } });
     pager->bindRows(shown);

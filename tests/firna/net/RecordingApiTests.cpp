@@ -10,8 +10,8 @@
 #include "firna/common/DSBaActivityView.h"
 #include "firna/common/widgets/PhotoListUpload.h"
 #include "firna/foundation/LPUserDefaults.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/HttpApi.h"
-#include "firna/net/NetApiManager.h"
 #include "firna/net/NetRequestManager.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
@@ -122,7 +122,7 @@ TEST_F(ThroughTheFake, AFormsPicturesGoAsOneUploadAndComeBackInListOrder)
     EXPECT_EQ(joined, std::vector<std::string> { "https://pictures/a.png,https://pictures/kept.png,https://pictures/b.png" });
 
     upload();
-    ASSERT_TRUE(api->answerUpload(false, NetApiManager::kUploadFailedText));
+    ASSERT_TRUE(api->answerUpload(false, Api::kUploadFailedText));
     EXPECT_EQ(joined.size(), 1u) << "a failed upload hands nothing on";
 }
 
@@ -130,7 +130,7 @@ TEST(RecordingApiInstall, TheStandInsResetPutsTheAppsApiBack)
 {
     RecordingApi::install();
     testing_support::resetStandIns();
-    EXPECT_NE(dynamic_cast<HttpApi*>(&NetApiManager::api()), nullptr);
+    EXPECT_NE(dynamic_cast<HttpApi*>(apiClients().api.get()), nullptr);
 }
 
 }

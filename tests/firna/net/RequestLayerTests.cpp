@@ -1,10 +1,9 @@
 #include "NetFixture.h"
 
 #include "firna/foundation/LPUserDefaults.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/FNRequestErrorModel.h"
-#include "firna/net/NetApiManager.h"
 #include "firna/net/NetInstance.h"
-#include "firna/net/NetRequestEnty.h"
 #include "firna/net/NetRequestManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/JsonArrayText.h"
@@ -54,14 +53,13 @@ TEST(NetInstanceAddress, JoinsTheRootAndPercentEncodesWithTheQuerySet)
     };
     for (auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.type) + " " + c.path);
-        auto enty = NetInstance::shareInstance().commonRequestEnty(c.type, c.path);
-        EXPECT_EQ(enty->requestUrl, c.url);
-        EXPECT_EQ(enty->requestType, c.entityType);
+        EXPECT_EQ(NetInstance::shareInstance().commonRequestUrl(c.type, c.path), c.url);
+        EXPECT_EQ(NetInstance::entityType(c.type), c.entityType);
     }
 
     core::Settings::set("FIRNA_SERVER_URL", "http://127.0.0.1:4321/");
-    EXPECT_EQ(NetInstance::shareInstance().commonRequestEnty(2, "user/userInfo")->requestUrl, "http://127.0.0.1:4321/app/user/userInfo");
-    EXPECT_EQ(NetInstance::shareInstance().commonRequestEnty(3, "up")->requestUrl, "http://127.0.0.1:4321/api/up");
+    EXPECT_EQ(NetInstance::shareInstance().commonRequestUrl(2, "user/userInfo"), "http://127.0.0.1:4321/app/user/userInfo");
+    EXPECT_EQ(NetInstance::shareInstance().commonRequestUrl(3, "up"), "http://127.0.0.1:4321/api/up");
     core::Settings::clear("FIRNA_SERVER_URL");
     core::Settings::clear("FIRNA_API_HOST");
     core::Settings::clear("FIRNA_UPLOAD_HOST");
@@ -92,7 +90,7 @@ TEST_F(RequestLayer, TypeCodesAndParametersReachTheServerAsSpecified)
         SCOPED_TRACE(std::to_string(c.type) + " " + c.params);
         server.clearRequests();
         HandlerRecord record;
-        NetApiManager::commonReuqestWithUrl("echo", nlohmann::json::parse(c.params), c.type, false, record.handle());
+        apiClients().account.send({ "echo", c.type }, nlohmann::json::parse(c.params), record.handle(), false);
         ASSERT_TRUE(waitFor(record));
         EXPECT_TRUE(record.success);
         auto seen = server.requests("/app/echo").at(0);
@@ -110,11 +108,11 @@ TEST_F(RequestLayer, SendsTheStoredTokenUnprefixedAndNoneBeforeSignIn)
 {
     server.reply("POST", "/app/user/userInfo", R"({"status":200})");
     HandlerRecord before;
-    NetApiManager::requestUserInfoWithParam({}, before.handle());
+    apiClients().account.requestUserInfoWithParam({}, before.handle());
     ASSERT_TRUE(waitFor(before));
     LPUserDefaults::saveValue("tok-123", "LoginToken");
     HandlerRecord after;
-    NetApiManager::requestUserInfoWithParam({}, after.handle());
+    apiClients().account.requestUserInfoWithParam({}, after.handle());
     ASSERT_TRUE(waitFor(after));
 
     auto seen = server.requests("/app/user/userInfo");
@@ -129,7 +127,7 @@ TEST_F(RequestLayer, NormalisesEveryNumberOfARealReply)
         R"({"status":200,"msg":"","data":{"price":0.1,"count":12,"flag":true,"off":false,"pi":3.14159265,)"
         R"("near":2.0000004,"id":1234567890123456789,"list":[1.5,{"deep":0.30000000000000004}],"text":"0.1"}})");
     HandlerRecord record;
-    NetApiManager::commonReuqestWithUrl("numbers", {}, 2, false, record.handle());
+    apiClients().account.send({ "numbers", 2 }, {}, record.handle(), false);
     ASSERT_TRUE(waitFor(record));
     ASSERT_TRUE(record.success);
 
@@ -158,11 +156,13 @@ TEST_F(RequestLayer, AHandlerTakesItsReplyOverWithoutACopy)
     server.reply("POST", "/app/list", R"({"status":200,"msg":"","data":[{"id":1},{"id":2}]})");
     core::Json kept, other = core::Json { { "a", 1 } }, copied;
     bool handled = false;
-    NetApiManager::commonReuqestWithUrl("list", {}, 2, false, [&](bool, const core::Json& reply) {
-        copied = NetRequestManager::takeReply(other);
-        kept = NetRequestManager::takeReply(reply);
-        handled = reply.is_null();
-    });
+    apiClients().account.send(
+        { "list", 2 }, {}, [&](bool, const core::Json& reply) {
+            copied = NetRequestManager::takeReply(other);
+            kept = NetRequestManager::takeReply(reply);
+            handled = reply.is_null();
+        },
+        false);
     ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return !kept.is_null(); }, 10));
     EXPECT_EQ(kept["data"].size(), 2u);
     EXPECT_TRUE(handled) << "the handed reply was moved out";
@@ -201,13 +201,15 @@ TEST_F(RequestLayer, ATaggedReplyIsKeptAndANotModifiedAnswerHandsTheSameDecodedC
     auto get = [&] {
         Got got;
         bool done = false;
-        NetApiManager::commonReuqestWithUrl("tagged", {}, 1, false, [&](bool success, const core::Json& reply) {
-            got.success = success;
-            got.reply = reply;
-            got.taken = NetRequestManager::takeReply(reply);
-            got.shared = NetRequestManager::shareReply(reply);
-            done = true;
-        });
+        apiClients().account.send(
+            { "tagged", 1 }, {}, [&](bool success, const core::Json& reply) {
+                got.success = success;
+                got.reply = reply;
+                got.taken = NetRequestManager::takeReply(reply);
+                got.shared = NetRequestManager::shareReply(reply);
+                done = true;
+            },
+            false);
         EXPECT_TRUE(core::RunLoop::main().pumpUntil([&] { return done; }, 10));
         return got;
     };
@@ -260,7 +262,7 @@ TEST_F(RequestLayer, AListKeptAsTextIsCheckedWholeAndDecodedAsRead)
     auto get = [&] {
         Got got;
         bool done = false;
-        NetApiManager::requestcirclecommentsFindWithParam({ { "id", "1" } }, [&](bool success, const core::Json& reply) {
+        apiClients().circle.requestcirclecommentsFindWithParam({ { "id", "1" } }, [&](bool success, const core::Json& reply) {
             got = { success, reply, NetRequestManager::listOfReply(reply), NetRequestManager::listOfReply(core::Json(reply)) };
             done = true;
         });
@@ -315,7 +317,7 @@ TEST_F(RequestLayer, AListKeptAsTextIsBroughtUpToDateByASpliceOfIt)
     auto get = [&] {
         std::pair<bool, std::shared_ptr<const core::JsonArrayText>> got;
         bool done = false;
-        NetApiManager::requestcirclecommentsFindWithParam({ { "id", "1" } }, [&](bool success, const core::Json& reply) {
+        apiClients().circle.requestcirclecommentsFindWithParam({ { "id", "1" } }, [&](bool success, const core::Json& reply) {
             got = { success, NetRequestManager::listOfReply(reply) };
             done = true;
         });
@@ -350,12 +352,12 @@ TEST_F(RequestLayer, AGetWaitsForTheOneOnItsWayToTheSameAddressAndCarriesTheNewe
     TaggedList list;
     server.respond("GET", "/app/tagged", [&](const devserver::RecordedRequest& r) { return list.answer(r); });
     HandlerRecord warm, first, second;
-    NetApiManager::commonReuqestWithUrl("tagged", {}, 1, false, warm.handle());
+    apiClients().account.send({ "tagged", 1 }, {}, warm.handle(), false);
     ASSERT_TRUE(waitFor(warm));
     list.version = 2;
     list.hold = true;
-    NetApiManager::commonReuqestWithUrl("tagged", {}, 1, false, first.handle());
-    NetApiManager::commonReuqestWithUrl("tagged", {}, 1, false, second.handle());
+    apiClients().account.send({ "tagged", 1 }, {}, first.handle(), false);
+    apiClients().account.send({ "tagged", 1 }, {}, second.handle(), false);
     ASSERT_TRUE(waitForRequests(2));
     core::RunLoop::main().pumpUntil([] { return false; }, 0.1);
     EXPECT_EQ(server.requests("/app/tagged").size(), 2u) << "the second waits";
@@ -371,8 +373,8 @@ TEST_F(RequestLayer, AGetWaitsForTheOneOnItsWayToTheSameAddressAndCarriesTheNewe
 
     list.hold = true;
     HandlerRecord held, waiting;
-    NetApiManager::commonReuqestWithUrl("tagged", {}, 1, false, held.handle());
-    NetApiManager::commonReuqestWithUrl("tagged", {}, 1, false, waiting.handle());
+    apiClients().account.send({ "tagged", 1 }, {}, held.handle(), false);
+    apiClients().account.send({ "tagged", 1 }, {}, waiting.handle(), false);
     ASSERT_TRUE(waitForRequests(4));
     NetRequestManager::cancelAllRequest();
     ASSERT_TRUE(waitFor(held) && waitFor(waiting));
@@ -388,9 +390,9 @@ TEST_F(RequestLayer, EmptyBodiesAndTopLevelValues)
     server.reply("POST", "/app/number", "2.0000004");
     server.reply("POST", "/app/string", R"("ok")");
     HandlerRecord empty, number, string;
-    NetApiManager::commonReuqestWithUrl("empty", {}, 2, false, empty.handle());
-    NetApiManager::commonReuqestWithUrl("number", {}, 2, false, number.handle());
-    NetApiManager::commonReuqestWithUrl("string", {}, 2, false, string.handle());
+    apiClients().account.send({ "empty", 2 }, {}, empty.handle(), false);
+    apiClients().account.send({ "number", 2 }, {}, number.handle(), false);
+    apiClients().account.send({ "string", 2 }, {}, string.handle(), false);
     ASSERT_TRUE(waitFor(empty) && waitFor(number) && waitFor(string));
 
     EXPECT_TRUE(empty.success);
@@ -427,7 +429,7 @@ TEST_F(RequestLayer, LoginExpiredMatrix)
         LPUserDefaults::saveValue(c.guest ? "1" : "0", "lookaroundstatus");
         signInEntries = 0;
         HandlerRecord record;
-        NetApiManager::commonReuqestWithUrl(c.type == 3 ? "" : "guarded", {}, c.type, true, record.handle());
+        apiClients().account.send({ c.type == 3 ? "" : "guarded", c.type }, {}, record.handle(), true);
         ASSERT_TRUE(waitFor(record));
         core::RunLoop::main().runPending();
 
@@ -450,7 +452,7 @@ TEST_F(RequestLayer, TheThreeFailureTexts)
     server.reply("POST", "/app/broken",
         R"({"timestamp":"2024-01-01","status":500,"error":"Internal Server Error","message":"服务器繁忙","path":"/app/broken"})", 500);
     HandlerRecord broken;
-    NetApiManager::commonReuqestWithUrl("broken", {}, 2, false, broken.handle());
+    apiClients().account.send({ "broken", 2 }, {}, broken.handle(), false);
     ASSERT_TRUE(waitFor(broken));
     EXPECT_FALSE(broken.success);
     EXPECT_EQ(FNRequestErrorModel::failureText(broken.result), "服务器繁忙");
@@ -461,7 +463,7 @@ TEST_F(RequestLayer, TheThreeFailureTexts)
     NetRequestManager::initHttpManager().setTimeout(0.2);
     server.reply("POST", "/app/slow", held("{}"));
     HandlerRecord slow;
-    NetApiManager::commonReuqestWithUrl("slow", {}, 2, false, slow.handle());
+    apiClients().account.send({ "slow", 2 }, {}, slow.handle(), false);
     ASSERT_TRUE(waitFor(slow));
     EXPECT_FALSE(slow.success);
     EXPECT_EQ(slow.result, NetRequestManager::kTimeoutText);
@@ -480,7 +482,7 @@ TEST_F(RequestLayer, TheThreeFailureTexts)
         const std::string serverUrl = core::Settings::value("FIRNA_SERVER_URL");
         core::Settings::set("FIRNA_SERVER_URL", "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/");
         HandlerRecord refused;
-        NetApiManager::commonReuqestWithUrl("refused", {}, 2, false, refused.handle());
+        apiClients().account.send({ "refused", 2 }, {}, refused.handle(), false);
         const bool arrived = waitFor(refused);
         core::Settings::set("FIRNA_SERVER_URL", serverUrl);
         ASSERT_TRUE(arrived);
@@ -523,7 +525,7 @@ TEST_F(RequestLayer, TheThreeFailureTexts)
         const std::string serverUrl = core::Settings::value("FIRNA_SERVER_URL");
         core::Settings::set("FIRNA_SERVER_URL", "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/");
         HandlerRecord broken;
-        NetApiManager::commonReuqestWithUrl("half", {}, 2, false, broken.handle());
+        apiClients().account.send({ "half", 2 }, {}, broken.handle(), false);
         const bool arrived = waitFor(broken);
         peer.join();
         ::close(listener);
@@ -538,7 +540,7 @@ TEST_F(RequestLayer, TheThreeFailureTexts)
     HandlerRecord lost;
     // Counted before sending: the server may record the request before this thread looks.
     const size_t before = server.requestCount();
-    NetApiManager::commonReuqestWithUrl("slow", {}, 2, false, lost.handle());
+    apiClients().account.send({ "slow", 2 }, {}, lost.handle(), false);
     ASSERT_TRUE(waitForRequests(before + 1));
     setOffline(true);
     ASSERT_TRUE(waitFor(lost));
@@ -548,7 +550,7 @@ TEST_F(RequestLayer, TheThreeFailureTexts)
     // Offline before sending: (NO, nothing) at once, nothing sent.
     size_t sent = server.requestCount();
     HandlerRecord offline;
-    NetApiManager::commonReuqestWithUrl("slow", {}, 2, false, offline.handle());
+    apiClients().account.send({ "slow", 2 }, {}, offline.handle(), false);
     EXPECT_EQ(offline.calls, 1) << "called before the request returns";
     EXPECT_FALSE(offline.success);
     EXPECT_TRUE(offline.result.is_null());
@@ -562,9 +564,9 @@ TEST_F(RequestLayer, RepliesThatAreNotJsonTooDeepOrTooLargeFailWithoutACrash)
     server.reply("POST", "/app/deep", std::string(100000, '[') + std::string(100000, ']'));
     server.reply("POST", "/app/huge", "[" + std::string(NetRequestManager::kMaxReplyBytes, ' ') + "]");
     HandlerRecord html, deep, huge;
-    NetApiManager::commonReuqestWithUrl("html", {}, 2, true, html.handle());
-    NetApiManager::commonReuqestWithUrl("deep", {}, 2, true, deep.handle());
-    NetApiManager::commonReuqestWithUrl("huge", {}, 2, true, huge.handle());
+    apiClients().account.send({ "html", 2 }, {}, html.handle(), true);
+    apiClients().account.send({ "deep", 2 }, {}, deep.handle(), true);
+    apiClients().account.send({ "huge", 2 }, {}, huge.handle(), true);
     ASSERT_TRUE(waitFor(html) && waitFor(deep) && waitFor(huge));
 
     EXPECT_FALSE(html.success);
@@ -582,7 +584,7 @@ TEST_F(RequestLayer, AReplyFieldThatIsNotUtf8FailsWithoutACrash)
 {
     server.reply("POST", "/app/bytes", std::string("{\"status\":200,\"msg\":\"\xff\xfe\",\"data\":null}"));
     HandlerRecord bytes;
-    NetApiManager::commonReuqestWithUrl("bytes", {}, 2, false, bytes.handle());
+    apiClients().account.send({ "bytes", 2 }, {}, bytes.handle(), false);
     ASSERT_TRUE(waitFor(bytes));
     EXPECT_EQ(bytes.calls, 1);
     EXPECT_FALSE(bytes.success);
@@ -593,8 +595,8 @@ TEST_F(RequestLayer, TheIndicatorStaysUntilTheLastRequestThatShowedItEnds)
     server.reply("POST", "/app/with", held(R"({"status":200})", "with"));
     server.reply("POST", "/app/without", held(R"({"status":200})", "without"));
     HandlerRecord with, without;
-    NetApiManager::commonReuqestWithUrl("with", {}, 2, true, with.handle());
-    NetApiManager::commonReuqestWithUrl("without", {}, 2, false, without.handle());
+    apiClients().account.send({ "with", 2 }, {}, with.handle(), true);
+    apiClients().account.send({ "without", 2 }, {}, without.handle(), false);
     EXPECT_EQ(showTimes(), 0) << "the show is queued on the main loop";
     core::RunLoop::main().runPending();
     EXPECT_EQ(showTimes(), 1);
@@ -611,8 +613,8 @@ TEST_F(RequestLayer, TheIndicatorStaysUntilTheLastRequestThatShowedItEnds)
     server.reply("POST", "/app/a", held(R"({"status":200})", "a"));
     server.reply("POST", "/app/b", held(R"({"status":200})", "b"));
     HandlerRecord a, b;
-    NetApiManager::commonReuqestWithUrl("a", {}, 2, true, a.handle());
-    NetApiManager::commonReuqestWithUrl("b", {}, 2, true, b.handle());
+    apiClients().account.send({ "a", 2 }, {}, a.handle(), true);
+    apiClients().account.send({ "b", 2 }, {}, b.handle(), true);
     core::RunLoop::main().runPending();
     EXPECT_EQ(showTimes(), 2);
     ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return server.heldCount() == 2; }, 20));
@@ -628,14 +630,14 @@ TEST_F(RequestLayer, OfflineRequestsHideTheirIndicatorAfterTheShowAndLeaveOthers
 {
     server.reply("POST", "/app/online", held(R"({"status":200})"));
     HandlerRecord online;
-    NetApiManager::commonReuqestWithUrl("online", {}, 2, true, online.handle());
+    apiClients().account.send({ "online", 2 }, {}, online.handle(), true);
     core::RunLoop::main().runPending();
     ASSERT_TRUE(waitForRequests(1));
     EXPECT_EQ(showTimes(), 1);
 
     setOffline(true);
     HandlerRecord offline;
-    NetApiManager::commonReuqestWithUrl("online", {}, 2, true, offline.handle());
+    apiClients().account.send({ "online", 2 }, {}, offline.handle(), true);
     EXPECT_EQ(offline.calls, 1);
     core::RunLoop::main().runPending();
     EXPECT_EQ(showTimes(), 1) << "the offline request's show and hide balance; the other's show stays";
@@ -651,7 +653,7 @@ TEST_F(RequestLayer, ReachabilityStatesAndTheirNotification)
     int posted = 0;
     auto token = core::NotificationCenter::defaultCenter().addObserver("ZKCNetworkReachabilityStatusReachable", [&](const core::Notification&) { ++posted; });
     EXPECT_EQ(monitor->getNetState(), -1);
-    EXPECT_TRUE(NetApiManager::getNetStaus()) << "unknown counts as online";
+    EXPECT_TRUE(NetRequestManager::isReachable()) << "unknown counts as online";
     struct Case {
         Status status;
         int64_t state;
@@ -668,7 +670,7 @@ TEST_F(RequestLayer, ReachabilityStatesAndTheirNotification)
         net::Reachability::shared().setStatus(c.status);
         core::RunLoop::main().runPending();
         EXPECT_EQ(monitor->getNetState(), c.state);
-        EXPECT_EQ(NetApiManager::getNetStaus(), c.online);
+        EXPECT_EQ(NetRequestManager::isReachable(), c.online);
         EXPECT_EQ(posted, c.posts);
     }
 }
@@ -679,10 +681,10 @@ TEST_F(RequestLayer, ParametersTokensAndTheAuthorizationHeaderAreNeverLogged)
     server.reply("POST", "/app/login/oauth/login", R"({"status":200,"msg":"fresh-token-77aa","data":null})");
     core::LogCapture capture;
     HandlerRecord record;
-    NetApiManager::requestLoginWithParam({ { "phone", "13900001111" }, { "password", "abc123secret" } }, record.handle());
+    apiClients().account.requestLoginWithParam({ { "phone", "13900001111" }, { "password", "abc123secret" } }, record.handle());
     ASSERT_TRUE(waitFor(record));
     HandlerRecord code;
-    NetApiManager::requestSendCodeWithParam({ { "phone", "13900002222" } }, "login/code", code.handle());
+    apiClients().account.requestSendCodeWithParam({ { "phone", "13900002222" } }, api_paths::loginCode, code.handle());
     ASSERT_TRUE(waitFor(code));
 
     EXPECT_EQ(server.requests("/app/login/oauth/login").at(0).header("Authorization"), "stored-token-9f2c");
@@ -705,8 +707,8 @@ TEST_F(RequestLayer, CancelAllEndsEveryRequestWithAFailure)
 {
     server.reply("POST", "/app/slow", held("{}"));
     HandlerRecord first, second;
-    NetApiManager::commonReuqestWithUrl("slow", {}, 2, true, first.handle());
-    NetApiManager::commonReuqestWithUrl("slow", {}, 2, false, second.handle());
+    apiClients().account.send({ "slow", 2 }, {}, first.handle(), true);
+    apiClients().account.send({ "slow", 2 }, {}, second.handle(), false);
     ASSERT_TRUE(waitForRequests(2));
     NetRequestManager::cancelAllRequest();
     ASSERT_TRUE(waitFor(first) && waitFor(second));
@@ -734,7 +736,7 @@ TEST_F(RequestLayer, MultipartUploadsOfOnePictureAndOfAList)
     auto blue = ui::Image::withColor(ui::Color::rgb255(0, 0, 255), { 8, 8 });
 
     HandlerRecord single;
-    NetApiManager::FileUploadWithParamDict({ { "kind", "avatar" } }, red, "avatar.jpg", single.handle());
+    apiClients().uploads.FileUploadWithParamDict({ { "kind", "avatar" } }, red, "avatar.jpg", single.handle());
     ASSERT_TRUE(waitFor(single));
     EXPECT_TRUE(single.success);
     auto one = server.requests("/api/").at(0);
@@ -752,11 +754,8 @@ TEST_F(RequestLayer, MultipartUploadsOfOnePictureAndOfAList)
     ::setenv("TZ", "CST-8", 1);
     ::tzset();
     app.time.clock().set(1714552215.0); // 2024-05-01 16:30:15 in Beijing
-    auto enty = NetApiManager::createEntyWithAppendURLString({}, NetRequestTypeUploadImages, core::Json { { "orderId", "7" } }, nullptr, false);
-    enty->imagesArray = { red, blue };
     HandlerRecord list;
-    enty->responseHandle = list.handle();
-    NetRequestManager::requestWithEnty(enty);
+    apiClients().uploads.FileUploadListWithParamDict(core::Json { { "orderId", "7" } }, { red, blue }, list.handle());
     ASSERT_TRUE(waitFor(list));
     auto many = server.requests("/api/").at(0);
     ASSERT_EQ(many.form.size(), 3u);

@@ -1,7 +1,7 @@
 #include "NetFixture.h"
 #include "Noise.h"
 
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "platform/sdk/objectstore/ObjectStoreClient.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageCodec.h"
@@ -16,7 +16,7 @@ struct UploadRecord {
     int calls = 0;
     bool success = false;
     std::string result;
-    NetApiManager::UploadHandle handle()
+    Api::UploadHandle handle()
     {
         return [this](bool ok, const std::string& text) {
             ++calls;
@@ -61,9 +61,9 @@ protected:
 TEST_F(Uploads, OnePictureIsStoredAsPngUnderAnUnguessableKey)
 {
     UploadRecord first, second;
-    NetApiManager::QCloudFileUploadObject(picture(10), first.handle());
+    apiClients().uploads.QCloudFileUploadObject(picture(10), first.handle());
     EXPECT_EQ(showTimes(), 1);
-    NetApiManager::QCloudFileUploadObject(picture(20), second.handle());
+    apiClients().uploads.QCloudFileUploadObject(picture(20), second.handle());
     ASSERT_TRUE(waitFor(first) && waitFor(second));
 
     ASSERT_TRUE(first.success);
@@ -83,7 +83,7 @@ TEST_F(Uploads, AListComesBackInTheOrderOfItsPicturesWhateverOrderTheyFinish)
     for (int i = 0; i < 3; ++i)
         server.reply("PUT", "/korvindk/image/" + std::to_string(i) + "_*", held("", "p" + std::to_string(i)));
     UploadRecord record;
-    NetApiManager::QCloudFileUploadListObject({ picture(1), picture(2), picture(3) }, record.handle());
+    apiClients().uploads.QCloudFileUploadListObject({ picture(1), picture(2), picture(3) }, record.handle());
     ASSERT_TRUE(waitForRequests(3));
     // Let the third finish first, then the second, then the first.
     size_t running = 3;
@@ -114,7 +114,7 @@ TEST_F(Uploads, AFailingPictureEndsTheListOnceWithTheFailureText)
     server.reply("PUT", "/korvindk/image/2_*", held("", "late"));
     UploadRecord record;
     int calls = 0;
-    NetApiManager::QCloudFileUploadListObject({ picture(1), picture(2), picture(3) }, [&](bool ok, const std::string& text) {
+    apiClients().uploads.QCloudFileUploadListObject({ picture(1), picture(2), picture(3) }, [&](bool ok, const std::string& text) {
         ++calls;
         record.handle()(ok, text);
     });
@@ -134,7 +134,7 @@ TEST_F(Uploads, RefusedCredentialsFailAPicture)
 {
     server.requireObjectSignature("key-id", "another-secret");
     UploadRecord record;
-    NetApiManager::QCloudFileUploadObject(picture(1), record.handle());
+    apiClients().uploads.QCloudFileUploadObject(picture(1), record.handle());
     ASSERT_TRUE(waitFor(record));
     EXPECT_FALSE(record.success);
     EXPECT_EQ(record.result, "上传失败");
@@ -149,10 +149,10 @@ TEST_F(Uploads, AVideoKeepsItsFileNameAtTheEndOfItsKey)
     auto file = dir / "deep" / "folder" / "run 1.mp4";
     std::ofstream(file, std::ios::binary) << std::string(200000, 'v');
     UploadRecord record;
-    NetApiManager::QCloudFileUploadVideoObject("file://" + file.string(), record.handle());
+    apiClients().uploads.QCloudFileUploadVideoObject("file://" + file.string(), record.handle());
     ASSERT_TRUE(waitFor(record));
     UploadRecord missing;
-    NetApiManager::QCloudFileUploadVideoObject((dir / "gone.mp4").string(), missing.handle());
+    apiClients().uploads.QCloudFileUploadVideoObject((dir / "gone.mp4").string(), missing.handle());
     ASSERT_TRUE(waitFor(missing));
     std::filesystem::remove_all(dir);
 
@@ -185,18 +185,18 @@ TEST_F(Uploads, APictureThatGivesNoBytesIsRefusedBeforeAnythingIsSent)
     ASSERT_TRUE(cut);
     struct Case {
         const char* name;
-        std::function<void(NetApiManager::UploadHandle)> upload;
+        std::function<void(Api::UploadHandle)> upload;
         const char* text;
     };
     const char* tooLarge = "图片太大，请选择较小的图片";
-    const char* unreadable = NetApiManager::kPictureUnreadableText;
+    const char* unreadable = Api::kPictureUnreadableText;
     const Case cases[] = {
-        { "one picture over the limit", [&](NetApiManager::UploadHandle h) { NetApiManager::QCloudFileUploadObject(huge, h); }, tooLarge },
-        { "no picture", [&](NetApiManager::UploadHandle h) { NetApiManager::QCloudFileUploadObject(nullptr, h); }, unreadable },
-        { "a cut picture", [&](NetApiManager::UploadHandle h) { NetApiManager::QCloudFileUploadObject(cut, h); }, unreadable },
-        { "a list with one over the limit", [&](NetApiManager::UploadHandle h) { NetApiManager::QCloudFileUploadListObject({ picture(1), huge, picture(3) }, h); },
+        { "one picture over the limit", [&](Api::UploadHandle h) { apiClients().uploads.QCloudFileUploadObject(huge, h); }, tooLarge },
+        { "no picture", [&](Api::UploadHandle h) { apiClients().uploads.QCloudFileUploadObject(nullptr, h); }, unreadable },
+        { "a cut picture", [&](Api::UploadHandle h) { apiClients().uploads.QCloudFileUploadObject(cut, h); }, unreadable },
+        { "a list with one over the limit", [&](Api::UploadHandle h) { apiClients().uploads.QCloudFileUploadListObject({ picture(1), huge, picture(3) }, h); },
             tooLarge },
-        { "a list with one cut", [&](NetApiManager::UploadHandle h) { NetApiManager::QCloudFileUploadListObject({ picture(1), cut }, h); }, unreadable },
+        { "a list with one cut", [&](Api::UploadHandle h) { apiClients().uploads.QCloudFileUploadListObject({ picture(1), cut }, h); }, unreadable },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
 // The live recording screen over the position source, the clock and a loopback app server.
 #include "AppHarness.h"
+#include "FakeServer.h"
 #include "ScreenViews.h"
 #include "Tracks.h"
 
@@ -136,7 +137,7 @@ protected:
 
     testing_support::AppHarness app;
     testing_support::ScreenDriver driver;
-    devserver::DevServer server;
+    testing_support::FakeServer server;
     std::shared_ptr<ui::NavigationController> navigation;
     std::shared_ptr<FNSkiingVC> recording;
 };

@@ -1,5 +1,6 @@
 // The leaderboards: the query the screen posts, and what a page shows of a board.
 #include "AppHarness.h"
+#include "FakeServer.h"
 #include "ScreenViews.h"
 
 #include "firna/foundation/LPUserDefaults.h"
@@ -73,7 +74,7 @@ protected:
 
     testing_support::AppHarness app;
     testing_support::ScreenDriver driver;
-    devserver::DevServer server;
+    testing_support::FakeServer server;
     std::shared_ptr<FNLeaderboardVC> screen;
 };
 

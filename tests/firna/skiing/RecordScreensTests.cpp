@@ -1,6 +1,7 @@
 // Showing a record: the summary views, the trajectory with its share, the replay with its screen
 // recording, the mileage diary.
 #include "AppHarness.h"
+#include "FakeServer.h"
 #include "ScreenViews.h"
 
 #include "firna/foundation/LPUserDefaults.h"
@@ -408,7 +409,7 @@ protected:
         app.waitForReplies();
         return diary;
     }
-    devserver::DevServer server;
+    testing_support::FakeServer server;
 };
 
 TEST_F(MileageDiary, PagesOfTwentySearchByResortAndOpenTheTrajectory)

@@ -1,5 +1,6 @@
 // The skiing home tab, the medals and the level screens against a loopback app server.
 #include "AppHarness.h"
+#include "FakeServer.h"
 #include "ScreenViews.h"
 
 #include "firna/base/FNLoginAlertView.h"
@@ -77,7 +78,7 @@ protected:
 
     testing_support::AppHarness app;
     testing_support::ScreenDriver driver;
-    devserver::DevServer server;
+    testing_support::FakeServer server;
     std::shared_ptr<ui::TabBarController> tabs;
 };
 

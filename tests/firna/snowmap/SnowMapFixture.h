@@ -1,9 +1,10 @@
 #pragma once
 
-// Screen tests of the snow maps: a loopback app server, the position source, a table of places
+// Screen tests of the snow maps: the recording fake of the app server, the position source, a table of places
 // for the reverse geocoder, and a navigation stack to push screens on.
 #include "AppHarness.h"
 
+#include "FakeServer.h"
 #include "firna/common/DSBaActivityView.h"
 #include "firna/foundation/LPUserDefaults.h"
 #include "firna/net/NetRequestManager.h"
@@ -52,13 +53,7 @@ protected:
     template <typename T>
     std::shared_ptr<T> open(std::function<void(T&)> configure = {})
     {
-        auto screen = std::make_shared<T>();
-        if (configure)
-            configure(*screen);
-        navigation = ui::NavigationController::create(screen);
-        app.setRoot(navigation);
-        app.settle();
-        return screen;
+        return app.openInNavigation<T>(navigation, configure);
     }
 
     void waitForReplies() { app.waitForReplies(); }
@@ -76,6 +71,6 @@ protected:
 
     testing_support::AppHarness app;
     testing_support::ScreenDriver driver;
-    devserver::DevServer server;
+    testing_support::FakeServer server;
     std::shared_ptr<ui::NavigationController> navigation;
 };

@@ -7,7 +7,7 @@
 #include "firna/account/lists/FNMaintenanceServiceVC.h"
 #include "firna/common/LPNoDataView.h"
 #include "firna/common/widgets/PhotoPickerAlbum.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "platform/sdk/refresh/RefreshFooter.h"
 #include "platform/ui/ImageCodec.h"
 #include "platform/ui/ImageView.h"
@@ -186,7 +186,7 @@ TEST_F(MaintenanceForm, ACutPictureIsSaidToBeUnreadableAndNothingIsSent)
     fill("头盔灯不亮", "13900001111");
     ASSERT_TRUE(driver.tap("#submitButton"));
     waitForReplies();
-    EXPECT_TRUE(driver.showsToast(NetApiManager::kPictureUnreadableText));
+    EXPECT_TRUE(driver.showsToast(Api::kPictureUnreadableText));
     EXPECT_TRUE(server.objectPaths().empty());
     EXPECT_TRUE(server.requests("/app/maintenance/insert").empty());
     EXPECT_EQ(top(), form.get());
@@ -374,13 +374,13 @@ TEST_F(MaintenanceHistory, ALongResultGrowsItsAreaAndRow)
     done->layoutIfNeeded();
     const double answerHeight = ui::TextMetrics::measure(answer, ui::Font::system(14), 375 - 74 - 24).height;
     const double text = ui::TextMetrics::measure("头盔灯不亮，充电后也不亮", ui::Font::system(15, ui::FontWeight::Medium), 375 - 74).height;
-    ASSERT_GT(52 + answerHeight, 135) << "the fixture's answer is taller than the specified result area";
+    ASSERT_GT(52 + answerHeight, 135) << "the fixture's answer is taller than the usual result area";
     EXPECT_DOUBLE_EQ(part<ui::Label>(*done, "resultLabel").frame().height(), answerHeight);
     EXPECT_DOUBLE_EQ(part<ui::View>(*done, "resultView").frame().height(), 52 + answerHeight);
     const ui::Rect card = done->testView().card->frame();
     EXPECT_NEAR(card.maxY() - part<ui::View>(*done, "resultView").frame().maxY(), 20, 1e-9);
     EXPECT_NEAR(part<ui::TableView>(*screen, "tableview").rectForRowAtIndexPath(ui::IndexPath::forRow(0, 0)).height(), card.height() + 25, 1e-9);
-    EXPECT_GT(card.height() + 25, 247 + text) << "taller than the specified row";
+    EXPECT_GT(card.height() + 25, 247 + text) << "taller than the usual row";
 }
 
 TEST_F(MaintenanceHistory, PicturesOfOnlySeparatorsShowNoStripInTheirRowsHeight)

@@ -7,7 +7,7 @@
 
 namespace {
 
-using ListsEntries = ListsScreenTest;
+using ListsEntries = ListsLoopbackTest; // the demo server's own replies
 
 // A screen that shows the home page's header.
 class HeaderHost : public ui::ViewController {

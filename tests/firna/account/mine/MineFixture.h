@@ -1,12 +1,13 @@
 #pragma once
 
 // Screen tests of the mine area: the real application delegate launched signed in (or as a
-// guest) against a loopback app server, the mine tab's navigation stack to push screens on, and
+// guest) against the recording fake of the app server, the mine tab's navigation stack to push screens on, and
 // waiting for the replies in flight.
 #include "AppHarness.h"
 #include "ScreenViews.h"
 #include "StandIns.h"
 
+#include "FakeServer.h"
 #include "firna/app/AppDelegate.h"
 #include "firna/app/FNTabBarViewController.h"
 #include "firna/common/DSBaActivityView.h"
@@ -63,7 +64,7 @@ protected:
     {
         server.release();
         server.stop();
-        core::RunLoop::main().pumpUntil([] { return net::HttpClient::totalActiveCount() == 0; }, 20);
+        core::RunLoop::main().pumpUntil([this] { return net::HttpClient::totalActiveCount() == 0 && testing_support::inFlight(server) == 0; }, 20);
         core::RunLoop::main().runPending();
         for (const char* name : { "FIRNA_SERVER_URL", "FIRNA_OSS_URL", "FIRNA_IM_APP_ID", "FIRNA_IM_SECRET_KEY", "FIRNA_OSS_BUCKET",
                  "FIRNA_CARRIER_NAME", "FIRNA_CAMERA_AUTHORIZATION" })
@@ -114,15 +115,7 @@ protected:
     // indicator fade and queued work run.
     void waitForReplies()
     {
-        for (int round = 0; round < 20; ++round) {
-            core::RunLoop::main().runPending();
-            if (net::HttpClient::totalActiveCount() == 0) {
-                core::RunLoop::main().runPending();
-                if (net::HttpClient::totalActiveCount() == 0)
-                    break;
-            }
-            ASSERT_TRUE(core::RunLoop::main().pumpUntil([] { return net::HttpClient::totalActiveCount() == 0; }, 20));
-        }
+        ASSERT_TRUE(app.runUntilIdle([this] { return net::HttpClient::totalActiveCount() == 0 && testing_support::inFlight(server) == 0; }));
         app.advance(0.3);
         app.settle();
     }
@@ -156,7 +149,7 @@ protected:
     bool rootIsShell() { return delegate && delegate->mainTabBarController && root() == delegate->mainTabBarController.get(); }
     static std::string stored(const std::string& key) { return core::textOf(LPUserDefaults::valueWithKey(key)); }
 
-    devserver::DevServer server;
+    testing_support::FakeServer server;
     std::shared_ptr<AppDelegate> delegate;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // Sign-in screen tests: the application harness (virtual clock, fresh data folder, a key window),
-// a loopback app server the app talks to, a stored push token, fresh one-click and current-user
+// the recording fake of the app server the app talks to, a stored push token, fresh one-click and current-user
 // services, and the log captured for the whole test.
 #include "AppHarness.h"
 #include "ScreenViews.h"
@@ -16,6 +16,7 @@
 #include "platform/sdk/push/UserNotificationCenter.h"
 #include "platform/sdk/wechat/WeChatApi.h"
 
+#include "FakeServer.h"
 #include "firna/common/DSBaActivityView.h"
 #include "firna/common/ZKTools.h"
 #include "firna/foundation/LPUserDefaults.h"
@@ -63,7 +64,7 @@ protected:
     {
         server.release();
         server.stop();
-        core::RunLoop::main().pumpUntil([] { return NetRequestManager::initHttpManager().activeCount() == 0; }, 20);
+        core::RunLoop::main().pumpUntil([this] { return NetRequestManager::initHttpManager().activeCount() == 0 && testing_support::inFlight(server) == 0; }, 20);
         core::RunLoop::main().runPending();
         testing_support::resetStandIns();
         core::Settings::clear("FIRNA_SERVER_URL");
@@ -76,7 +77,7 @@ protected:
     bool waitForReplies(const std::string& path, size_t count = 1, bool letTimePass = true)
     {
         bool arrived = app.pumpUntil([&] { return server.requests(path).size() >= count; }, 20);
-        bool handled = app.pumpUntil([] { return NetRequestManager::initHttpManager().activeCount() == 0; }, 20);
+        bool handled = app.pumpUntil([this] { return NetRequestManager::initHttpManager().activeCount() == 0 && testing_support::inFlight(server) == 0; }, 20);
         app.settle();
         if (letTimePass) {
             app.advance(0.3);
@@ -130,7 +131,7 @@ protected:
     }
 
     core::LogCapture log;
-    devserver::DevServer server;
+    testing_support::FakeServer server;
     // Set by fixtures that launch the application delegate (the harness then makes no plain one).
     bool withAppDelegate = false;
 };

@@ -167,11 +167,11 @@ TEST(CourseCards, OrderCardsAreTallEnoughForWhatTheyHold)
 
 // --- The screen
 
-class Services : public ListsScreenTest {
+class Services : public ListsLoopbackTest {
 protected:
     void SetUp() override
     {
-        ListsScreenTest::SetUp();
+        ListsLoopbackTest::SetUp();
         LPUserDefaults::saveValue("1", "LoginStatus");
         LPUserDefaults::saveValue("token-1", "LoginToken");
         server.reply("POST", "/app/snowResorts/find", pageReply(Json::array({ { { "id", "3" }, { "name", "万龙滑雪场" } } })));

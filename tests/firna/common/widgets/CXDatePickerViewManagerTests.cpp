@@ -95,7 +95,7 @@ TEST_F(DatePickerManager, FebruaryFollowsTheGregorianLeapRule)
             continue;
         CXDatePickerViewManager manager(3, at(std::to_string(year) + "-02-10 00:00:00"));
         EXPECT_EQ(manager.getNumberOfRowsInComponent()[2], days);
-        EXPECT_EQ(manager.dayArray.back(), std::to_string(days));
+        EXPECT_EQ(manager.dayArray().back(), std::to_string(days));
     }
     EXPECT_EQ(CXDatePickerViewManager::numberOfDays(2024, 4), 30);
     EXPECT_EQ(CXDatePickerViewManager::numberOfDays(2024, 12), 31);
@@ -111,9 +111,9 @@ TEST_F(DatePickerManager, FebruaryFollowsTheGregorianLeapRule)
 TEST_F(DatePickerManager, DayIsCutToTheLengthOfTheNewMonth)
 {
     CXDatePickerViewManager manager(3, at("2024-01-31 09:00:00"));
-    EXPECT_EQ(manager.dayIndex, 30);
+    EXPECT_EQ(manager.dayIndex(), 30);
     manager.didSelectRow(3, 1); // April
-    EXPECT_EQ(manager.dayIndex, 29);
+    EXPECT_EQ(manager.dayIndex(), 29);
     EXPECT_EQ(text(manager.scrollToDate), "2024-04-30 00:00:00");
 
     manager.didSelectRow(1, 1); // February 2024
@@ -126,8 +126,8 @@ TEST_F(DatePickerManager, DayIsCutToTheLengthOfTheNewMonth)
     CXDatePickerViewManager running(6, at("2023-01-31 09:00:00"));
     long row = running.selectedRowInComponent(0);
     running.didSelectRow(row + 1, 0);
-    EXPECT_EQ(running.dayIndex, 27);
-    EXPECT_EQ(running.dayArray.size(), 28u);
+    EXPECT_EQ(running.dayIndex(), 27);
+    EXPECT_EQ(running.dayArray().size(), 28u);
     EXPECT_EQ(text(running.scrollToDate), "2023-02-28 00:00:00");
 }
 
@@ -140,12 +140,12 @@ TEST_F(DatePickerManager, RunningMonthRowsMapToYearAndMonth)
 
     manager.didSelectRow(december2024 + 1, 0);
     EXPECT_EQ(manager.selectedYearText(), "2025");
-    EXPECT_EQ(manager.monthIndex, 0);
+    EXPECT_EQ(manager.monthIndex(), 0);
     EXPECT_EQ(text(manager.scrollToDate, "yyyy-MM-dd HH:mm"), "2025-01-10 08:30");
 
     manager.didSelectRow(december2024, 0);
     EXPECT_EQ(manager.selectedYearText(), "2024");
-    EXPECT_EQ(manager.monthIndex, 11);
+    EXPECT_EQ(manager.monthIndex(), 11);
 
     manager.getNowDate(at("2024-06-10 08:30:00"), false);
     manager.didSelectRow(manager.selectedRowInComponent(0) + 20, 0);
@@ -154,10 +154,10 @@ TEST_F(DatePickerManager, RunningMonthRowsMapToYearAndMonth)
     // The ends of the strip.
     manager.didSelectRow(0, 0);
     EXPECT_EQ(manager.selectedYearText(), "1000");
-    EXPECT_EQ(manager.monthIndex, 0);
+    EXPECT_EQ(manager.monthIndex(), 0);
     manager.didSelectRow(CXDatePickerViewManager::kRunningMonthRows - 1, 0);
     EXPECT_EQ(manager.selectedYearText(), "2098");
-    EXPECT_EQ(manager.monthIndex, 11);
+    EXPECT_EQ(manager.monthIndex(), 11);
     EXPECT_EQ(manager.textForRow(CXDatePickerViewManager::kRunningMonthRows - 1, 0), "12");
 }
 
@@ -187,7 +187,7 @@ TEST_F(DatePickerManager, LimitsClampTheStartMoment)
     manager.setMaxLimitDate(at("2024-03-31 00:00:00"));
     EXPECT_EQ(text(manager.scrollToDate), "2024-03-31 00:00:00");
     EXPECT_EQ(manager.selectedRowInComponent(0), 1024 * 12 + 2);
-    EXPECT_EQ(manager.dayIndex, 30);
+    EXPECT_EQ(manager.dayIndex(), 30);
 
     // A limit given as nothing keeps the previous one.
     manager.setMaxLimitDate(std::nullopt);
@@ -213,7 +213,7 @@ TEST_F(DatePickerManager, WholeDayModeCountsFromZero)
     manager.didSelectRow(2, 0);
     manager.didSelectRow(45, 2);
     EXPECT_EQ(manager.indexArray(), (std::vector<long> { 2, 3, 45 }));
-    EXPECT_EQ(manager.textForRow(manager.dayIndex, 0), "02");
+    EXPECT_EQ(manager.textForRow(manager.dayIndex(), 0), "02");
 }
 
 TEST_F(DatePickerManager, SelectedRowsAndTexts)

@@ -7,6 +7,7 @@ firna_test_suite(test_firna_common_widgets
     ${CMAKE_CURRENT_LIST_DIR}/InputSheetTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PhotoPickerControllerTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNChangeNameViewTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNListKitTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TextViewExtensionTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../../account/mine/FNModifySignatureViewTests.cpp
 )

@@ -1,5 +1,6 @@
 // The one-to-one chat with its message mirror, and the private-message list.
 #include "AppHarness.h"
+#include "FakeServer.h"
 #include "MessagingFixture.h"
 #include "ScreenViews.h"
 
@@ -60,7 +61,7 @@ protected:
         return out;
     }
 
-    devserver::DevServer server;
+    testing_support::FakeServer server;
 };
 
 TEST(MessageMirror, EachKindHasItsText)

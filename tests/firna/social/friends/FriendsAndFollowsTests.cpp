@@ -1,5 +1,6 @@
 // The friends panel, the block list, the follows panel and the fans and follows lists.
 #include "AppHarness.h"
+#include "FakeServer.h"
 #include "ScreenViews.h"
 
 #include "firna/common/LPNoDataView.h"
@@ -84,7 +85,7 @@ protected:
         named<ui::Control>(root, identifier).sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
     }
 
-    devserver::DevServer server;
+    testing_support::FakeServer server;
 };
 
 TEST_F(Social, TheFriendsPanelCountsTheServersTotalAndBlocksAndDeletesAtOnce)

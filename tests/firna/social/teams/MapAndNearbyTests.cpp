@@ -1,6 +1,7 @@
 // The team members' positions map and the nearby skiers list, against a loopback app server and
 // the phone's scripted positions.
 #include "AppHarness.h"
+#include "FakeServer.h"
 #include "ScreenViews.h"
 
 #include "firna/common/ColorCategory.h"
@@ -67,7 +68,7 @@ protected:
         app.settle();
     }
 
-    devserver::DevServer server;
+    testing_support::FakeServer server;
     std::shared_ptr<ui::NavigationController> stack;
 };
 

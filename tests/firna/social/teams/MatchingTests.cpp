@@ -2,6 +2,7 @@
 // one-to-one team, against a loopback app server, scripted positions and addresses, and the
 // in-process messaging service.
 #include "AppHarness.h"
+#include "FakeServer.h"
 #include "MessagingFixture.h"
 #include "ScreenViews.h"
 
@@ -292,7 +293,7 @@ protected:
     }
     ui::NavigationController& teamStack() { return *shell->barViewControllers.at(1); }
 
-    devserver::DevServer server;
+    testing_support::FakeServer server;
     std::shared_ptr<FNTabBarViewController> shell;
     int notified = 0;
 

@@ -1,5 +1,6 @@
 // The team tab's root rule, the team lobby, its invitation popup and the accept.
 #include "AppHarness.h"
+#include "FakeServer.h"
 #include "ScreenViews.h"
 
 #include "firna/app/FNTabBarViewController.h"
@@ -168,7 +169,7 @@ protected:
         LPUserDefaults::saveValue(text, kKey);
     }
 
-    devserver::DevServer server;
+    testing_support::FakeServer server;
     std::shared_ptr<FNTabBarViewController> shell;
 };
 

@@ -1,6 +1,7 @@
 // Creating and joining a team, the team page, the team chat screen and the team history, against
 // a loopback app server and the in-process messaging service.
 #include "AppHarness.h"
+#include "FakeServer.h"
 #include "MessagingFixture.h"
 #include "ScreenViews.h"
 
@@ -127,7 +128,7 @@ protected:
         return *page;
     }
 
-    devserver::DevServer server;
+    testing_support::FakeServer server;
     std::shared_ptr<FNTabBarViewController> shell;
     std::vector<std::string> notifications;
 
