@@ -774,7 +774,6 @@ TEST(DevServerFiles, AFileIsReadFromDiskAsItGoesOutAndNeverHeldWhole)
         ASSERT_EQ(::poll(&ready, 1, 5000), 1);
     }
     const auto held = static_cast<long long>(testing_support::heapInUse()) - static_cast<long long>(before);
-    fprintf(stderr, "FILEHELD %lld KB\n", held / 1024);
     EXPECT_LT(held, static_cast<long long>(2 * kMegabyte)) << "four replies of a 16 MB file in flight hold " << held << " bytes";
 
     const std::string answer = readUntilClosed(clients[0]);

@@ -60,6 +60,11 @@ set_tests_properties(runner_installed_program PROPERTIES TIMEOUT 300)
 # program, tight memory.
 add_test(NAME runner_state_checks COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/state_checks.sh $<TARGET_FILE:firnaApp>)
 set_tests_properties(runner_state_checks PROPERTIES TIMEOUT 300)
+# A sanitised program reserves its sanitizer's shadow memory at its start, terabytes of address
+# space that no limit of the tight-memory check leaves room for.
+if(FIRNA_SANITIZE OR FIRNA_TSAN)
+    set_tests_properties(runner_state_checks PROPERTIES ENVIRONMENT FIRNA_SANITIZED=1)
+endif()
 
 # A recording killed mid-way reaches the server at the next start; a failed upload, at the one after.
 add_test(NAME runner_journal_checks

@@ -204,8 +204,11 @@ if unshare -rm true 2>/dev/null; then
 fi
 
 # Tight memory: a start and a sign-in under an address-space limit from 200 to 400 MB end well
-# or say they cannot go on (status 1), never with an abort.
-if command -v prlimit >/dev/null 2>&1; then
+# or say they cannot go on (status 1), never with an abort. A sanitised build (FIRNA_SANITIZED set)
+# reserves its shadow memory's address space at its start, beyond any such limit: not there.
+if [ -n "${FIRNA_SANITIZED:-}" ]; then
+    echo "skip tight memory: a sanitised program's address space is its sanitizer's"
+elif command -v prlimit >/dev/null 2>&1; then
     for mb in 200 225 250 275 300 325 350 375 400; do
         rm -rf "$WORK/tight"
         prlimit --as=$((mb * 1000000)) "$APP" --data-dir "$WORK/tight" --script "$WORK/sign-in.txt" >"$WORK/out" 2>"$WORK/err" </dev/null

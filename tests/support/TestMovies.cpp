@@ -5,6 +5,8 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <filesystem>
+#include <unistd.h>
 
 namespace testing_support {
 
@@ -50,6 +52,11 @@ bool KnownClip::write(const std::string& path, double seconds, int fps, std::str
     if (!ok && error)
         *error = why;
     return ok;
+}
+
+std::string ownTempFile(const std::string& name)
+{
+    return (std::filesystem::temp_directory_path() / ("firna-" + std::to_string(::getpid()) + "-" + name)).string();
 }
 
 bool nearColor(const ui::Color& a, const ui::Color& b, double tolerance)

@@ -18,6 +18,10 @@ struct KnownClip {
     static bool write(const std::string& path, double seconds, int fps = 10, std::string* error = nullptr);
 };
 
+// A path of this process's own in the temporary folder, ending in `name`: other test programs, of
+// this build or another, may run beside this one and write files of the same names.
+std::string ownTempFile(const std::string& name);
+
 // True when `a` is `b` within `tolerance` on each channel (0–1), as compressed pictures come back.
 bool nearColor(const ui::Color& a, const ui::Color& b, double tolerance = 0.16);
 

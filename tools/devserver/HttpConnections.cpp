@@ -544,7 +544,10 @@ struct ConnectionServer::Impl {
 
     // Once no body is held any more after a megabyte or more of them, the memory they took goes
     // back to the system (the allocator keeps freed memory of its own otherwise). `served`: a
-    // worker's request whose body is gone now.
+    // worker's request whose body is gone now. malloc_trim gives back the free blocks of every
+    // thread's heap, but not the free end of a thread's own heap, where a large body freed last
+    // may lie: large blocks are mapped on their own (`mapLargeBlocksApart`), so those go back
+    // as they are freed.
     void giveBackMemory(bool served)
     {
         {
@@ -882,8 +885,29 @@ ConnectionServer::~ConnectionServer()
         ::close(m_impl->wakeFd);
 }
 
+// The allocator serves a large block from a thread's heap once a block of that size was freed
+// (its mapping threshold rises with each one, up to 32 MB): a body of megabytes then lies in the
+// heap of the thread that read it, and what is freed at a heap's end stays resident until the
+// heap grows past a bound that rose too. With the threshold fixed, a block of a megabyte or more
+// is a mapping of its own, unmapped when it is freed, and a heap keeps at most a megabyte free at
+// its end. For the whole process, once: the embedded server's bodies come from the same
+// allocator as the program's.
+namespace {
+
+    void mapLargeBlocksApart()
+    {
+        static const bool done = [] {
+            constexpr int kLarge = 1024 * 1024;
+            return ::mallopt(M_MMAP_THRESHOLD, kLarge) == 1 && ::mallopt(M_TRIM_THRESHOLD, kLarge) == 1;
+        }();
+        (void)done;
+    }
+
+}
+
 int ConnectionServer::bindLoopback()
 {
+    mapLargeBlocksApart();
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return -1;

@@ -99,9 +99,13 @@ bool FrameQueue::hasWork() const { return m_seekPending || (!m_ended && m_failur
 
 bool FrameQueue::needed() const
 {
+    // A queue being let go of is never work again: its thread may come to its first count only
+    // after the queue's end began (a seek asked for before it still pending).
+    if (m_stop)
+        return false;
     if (m_seekPending)
         return true;
-    if (m_ended || !m_failure.empty() || m_stop)
+    if (m_ended || !m_failure.empty())
         return false;
     if (m_frames.empty())
         return true;

@@ -215,7 +215,7 @@ TEST_F(Composer, ARefusedPostKeepsEverythingAndAnnouncesNothing)
 
 TEST_F(Composer, ACameraMp4GoesUnconvertedThenItsCoverThenThePost)
 {
-    const std::string file = std::string(::testing::TempDir()) + "/clip.MP4";
+    const std::string file = testing_support::ownTempFile("clip.MP4");
     ASSERT_TRUE(testing_support::KnownClip::write(file, 1.0));
     openComposer({ video(file) });
     EXPECT_FALSE(coverButton().isHidden());
@@ -235,7 +235,6 @@ TEST_F(Composer, ACameraMp4GoesUnconvertedThenItsCoverThenThePost)
 
 TEST_F(Composer, AMovieThatCannotBePlayedIsRefusedBeforeAnythingIsSent)
 {
-    const std::string folder = ::testing::TempDir();
     std::string noise = std::string("\0\0\0\x18"
                                     "ftypmp42\0\0\0\0mp42isom",
         24);
@@ -246,11 +245,11 @@ TEST_F(Composer, AMovieThatCannotBePlayedIsRefusedBeforeAnythingIsSent)
         std::string file;
         std::string bytes; // written unless the file is to be missing
     } cases[] = {
-        { "random bytes behind an MP4 header", folder + "/noise.mp4", noise },
-        { "an empty file", folder + "/empty.mp4", "" },
-        { "a text", folder + "/text.mp4", "not really a movie, but bytes to store" },
+        { "random bytes behind an MP4 header", testing_support::ownTempFile("noise.mp4"), noise },
+        { "an empty file", testing_support::ownTempFile("empty.mp4"), "" },
+        { "a text", testing_support::ownTempFile("text.mp4"), "not really a movie, but bytes to store" },
         { "a missing file", "/nonexistent/clip.mp4", "" },
-        { "a picture named .mp4", folder + "/picture.mp4", [] {
+        { "a picture named .mp4", testing_support::ownTempFile("picture.mp4"), [] {
              std::vector<uint8_t> rgba(64 * 48 * 4, 0x80);
              return ui::encodePng(64, 48, rgba.data());
          }() },
@@ -274,7 +273,7 @@ TEST_F(Composer, AMovieThatCannotBePlayedIsRefusedBeforeAnythingIsSent)
 
 TEST_F(Composer, ALibraryMovieThatCannotBeConvertedSendsNothing)
 {
-    const std::string file = std::string(::testing::TempDir()) + "/IMG_0007.MOV";
+    const std::string file = testing_support::ownTempFile("IMG_0007.MOV");
     std::ofstream(file) << "not a movie";
     photopicker::PhotoModel item = video("");
     picker::LibraryItem asset;

@@ -381,7 +381,7 @@ TEST_F(CircleTab, ARecordingTooLongOpensTheEditorAndAnItemThatCannotBeTakenSaysW
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string file = std::string(::testing::TempDir()) + "/take.mov";
+        const std::string file = testing_support::ownTempFile("take.mov");
         ASSERT_TRUE(testing_support::KnownClip::write(file, c.seconds, 2));
         picker::CaptureDevice::install(nullptr);
         picker::CaptureDevice::shared().setNextMovie(file);

@@ -24,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <mutex>
 
 using testing_support::KnownClip;
@@ -621,6 +622,35 @@ TEST(FrameQueueBusy, OnlyTheFrameDueCountsAsWork)
     movie->allow(100);
     queue.reset();
     core::RunLoop::main().runPending(); // the arrivals it posted
+    EXPECT_EQ(player::FrameQueue::busyCount(), 0u);
+}
+
+// A queue let go of before its thread first ran, with a seek still pending, leaves nothing
+// counted as busy: its thread, coming late, finds the queue ending and counts nothing.
+TEST(FrameQueueBusy, AQueueLetGoOfBeforeItsThreadRanLeavesNothingBusy)
+{
+    std::promise<void> letThrough;
+    std::shared_future<void> gate = letThrough.get_future().share();
+    auto before = core::setThreadStarter([gate](const char* what, std::function<void()> body) -> std::thread {
+        if (std::string(what) != "a movie's frames")
+            return std::thread(std::move(body));
+        return std::thread([gate, body = std::move(body)] {
+            gate.wait();
+            body();
+        });
+    });
+    auto queue = std::make_unique<player::FrameQueue>(std::make_shared<GatedMovie>(), nullptr);
+    core::setThreadStarter(before);
+    queue->seek(0.5);
+    EXPECT_GT(player::FrameQueue::busyCount(), 0u);
+    // Its thread goes on a moment after the queue's end began (which waits for the thread).
+    std::thread opener([&letThrough] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        letThrough.set_value();
+    });
+    queue.reset();
+    opener.join();
+    core::RunLoop::main().runPending();
     EXPECT_EQ(player::FrameQueue::busyCount(), 0u);
 }
 
