@@ -5,10 +5,10 @@
 #include "platform/core/Log.h"
 #include "platform/core/WhileAlive.h"
 
-NetPager::Fetch FNPagedListScreen::fetchOf(const ApiPath& path)
+NetPager::Fetch FNPagedListScreen::fetchOf(ClientOf client, const ApiPath& path)
 {
-    return [path](const NetPager::PageRequest& request, NetResponseHandle done) {
-        apiClients().account.send(path, request.params(),
+    return [client = std::move(client), path](const NetPager::PageRequest& request, NetResponseHandle done) {
+        client().send(path, request.params(),
             [path, done = std::move(done)](bool success, const core::Json& reply) {
                 core::logLine(std::string(path.path) + ": " + (success ? core::dumpJson(reply) : "failed"));
                 done(success, reply);
@@ -21,10 +21,10 @@ void FNPagedListScreen::loadList(FNListKit::Spec spec)
     m_pager = FNListKit::make(*tableview, *view(), std::move(spec));
 }
 
-void FNPagedListScreen::wirePages(std::function<void(const core::Json&, bool)> applyRows, Pages pages)
+void FNPagedListScreen::wirePages(std::function<void(const core::Json&, bool)> applyRows, ClientOf client, Pages pages)
 {
     FNListKit::Spec spec;
-    spec.fetch = fetchOf(pages.path);
+    spec.fetch = fetchOf(std::move(client), pages.path);
     spec.applyRows = std::move(applyRows);
     spec.pageLoaded = std::move(pages.pageLoaded);
     spec.shown = std::move(pages.shown);

@@ -2,6 +2,7 @@
 
 #include "firna/base/FNBaseViewController.h"
 #include "firna/common/widgets/FNListKit.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/ApiPaths.h"
 #include "firna/net/NetPager.h"
 
@@ -9,6 +10,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/TableView.h"
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,7 +21,8 @@ class LPNoDataView;
 
 // A screen of one paged table: the pager's page and footer, pull-down and load-more, and a row
 // tap that only takes the highlight away. Subclasses make the table in viewDidLoad and its pager
-// through the list kit: loadPages for a list of one path, loadList for any other.
+// through the list kit: loadPages for a list of one path, sent on the client of the path's domain
+// that the screen names, loadList for any other.
 class FNPagedListScreen : public FNBaseViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
 public:
     void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override { table.deselectRowAtIndexPath(path, true); }
@@ -43,13 +46,16 @@ protected:
         // The empty-list view, covering the table when no row is left: its look (may be unset).
         std::function<void(LPNoDataView&)> emptyLook;
     };
-    // The pager of `tableview` (made already): twenty rows a page into `rows`, problems as
+    // The pager of `tableview` (made already): twenty rows a page into `rows`, each page asked of
+    // `client`, the handed-over client of the path's domain (`&ApiClients::account`), problems as
     // one-second toasts on the screen, the empty-list view over the table, pull-down asking page
     // 1 again and load-more the next; the first page is asked for at once.
-    template <class Row>
-    void loadPages(std::vector<Row>& rows, Pages pages)
+    template <class Row, std::derived_from<ApiClient> Client>
+    void loadPages(std::vector<Row>& rows, Client ApiClients::*client, Pages pages)
     {
-        wirePages(FNListKit::rowsInto(rows), std::move(pages));
+        // Looked up at each page, so a page goes to the clients handed over at the time.
+        wirePages(
+            FNListKit::rowsInto(rows), [client]() -> const ApiClient& { return apiClients().*client; }, std::move(pages));
     }
     // The pager of `tableview` (made already) as `spec` says, with toasts on the screen; asks
     // nothing yet.
@@ -68,6 +74,7 @@ protected:
     core::ObserverToken m_token; // the notification that reloads the list
 
 private:
-    static NetPager::Fetch fetchOf(const ApiPath& path);
-    void wirePages(std::function<void(const core::Json&, bool)> applyRows, Pages pages);
+    using ClientOf = std::function<const ApiClient&()>;
+    static NetPager::Fetch fetchOf(ClientOf client, const ApiPath& path);
+    void wirePages(std::function<void(const core::Json&, bool)> applyRows, ClientOf client, Pages pages);
 };

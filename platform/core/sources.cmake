@@ -6,6 +6,7 @@ target_sources(platform PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Log.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Settings.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Json.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/JsonInstances.cpp
     ${CMAKE_CURRENT_LIST_DIR}/JsonArrayText.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Text.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Model.cpp

@@ -149,18 +149,25 @@ PID=""
 play "the first program kept its state" "$WORK/shows.txt"
 
 # Not dumpable from the start of main, with no demo server too: a process of the user cannot
-# read its memory (its /proc files belong to root while it runs as another user). Run by root,
-# the program runs as nobody, which may read and search every folder (the build may lie in one
-# that only root may enter): a capability that leaves a process as dumpable as it was.
-if [ "$(id -u)" -ne 0 ] || command -v setpriv >/dev/null 2>&1; then
-    as=""
-    if [ "$(id -u)" -eq 0 ]; then
-        as="setpriv --reuid=65534 --regid=65534 --clear-groups"
-        reach="--inh-caps=+dac_read_search --ambient-caps=+dac_read_search"
-        # shellcheck disable=SC2086
-        $as $reach true 2>/dev/null && as="$as $reach"
-        chmod 755 "$WORK"
+# read its memory (its /proc files belong to root while it runs as another user).
+# Run by root, the program runs as nobody with the right to read and search every folder (a
+# capability that leaves a process as dumpable as it was), so that a clone under a folder closed
+# to other users (root's home, a private temporary folder) is checked too; where that right cannot
+# be given and nobody cannot reach the program, the check says so.
+as=""
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null 2>&1; then
+    as="setpriv --reuid=65534 --regid=65534 --clear-groups"
+    reach="--inh-caps=+dac_read_search --ambient-caps=+dac_read_search"
+    # shellcheck disable=SC2086
+    if $as $reach test -x "$APP" 2>/dev/null; then
+        as="$as $reach"
+    elif ! $as test -x "$APP"; then
+        echo "skip not dumpable: nobody cannot reach $APP (a folder above it is closed to other users)"
+        as="skip"
     fi
+fi
+if [ "$as" != skip ] && { [ "$(id -u)" -ne 0 ] || [ -n "$as" ]; }; then
+    [ -n "$as" ] && chmod 755 "$WORK"
     mkdir -p "$WORK/plain"
     chmod 777 "$WORK/plain"
     rm -f "$WORK/in" "$WORK/notes"

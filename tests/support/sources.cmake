@@ -1,7 +1,6 @@
 target_sources(testsupport PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/TestClock.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AppHarness.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/JsonInstances.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StandIns.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RecordingApi.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FakeServer.cpp

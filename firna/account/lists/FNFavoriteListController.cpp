@@ -90,7 +90,7 @@ void FNFavoriteListController::viewDidLoad()
     const ApiPath path = listPathForType(type);
     FNListKit::Spec spec;
     spec.fetch = [path](const NetPager::PageRequest& request, NetResponseHandle done) {
-        apiClients().account.send(path, request.params(),
+        apiClients().circle.send(path, request.params(),
             [path, done = std::move(done)](bool success, const core::Json& reply) {
                 core::logLine(std::string(path.path) + ": " + (success ? core::dumpJson(reply) : "failed"));
                 done(success, reply);

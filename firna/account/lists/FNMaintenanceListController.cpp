@@ -18,7 +18,7 @@ void FNMaintenanceListController::viewDidLoad()
     // Each row is as tall as its card (the cell measures it).
     tableview->rowHeight = ui::AutomaticDimension;
     tableview->estimatedRowHeight = 247;
-    loadPages(ArrList,
+    loadPages(ArrList, &ApiClients::account,
         Pages {
             .path = api_paths::maintenanceFind,
             .pageLoaded = core::whileAlive(this, [](FNMaintenanceListController& self, const core::Json& data) {

@@ -22,7 +22,7 @@ void FNMyNotificationController::viewDidLoad()
         layer_Bg->hidden = true;
     tableview = FNListKit::makeTable(*view(), view()->bounds(), this);
     tableview->rowHeight = 120;
-    loadPages(ArrList,
+    loadPages(ArrList, &ApiClients::account,
         Pages {
             .path = api_paths::userMessageFind,
             .pageLoaded = core::whileAlive(this, [](FNMyNotificationController& self, const core::Json& data) {

@@ -1,9 +1,9 @@
 #pragma once
-// The JSON classes every test program uses, compiled once: their members are instantiated in
-// JsonInstances.cpp (in the test support library) and only declared to each test source (the
-// test programs' precompiled header includes this), so a unity batch of tests no longer compiles
-// and emits its own copy of the parser, the serializer and the value's members. The iterators'
-// class templates cannot be instantiated whole and stay with each source.
+// The JSON classes, compiled once: their members are instantiated in JsonInstances.cpp (in the
+// platform library) and only declared to every other source (the libraries' and the test
+// programs' precompiled headers include this), so a unity batch no longer compiles and emits its
+// own copy of the parser, the serializer and the value's members. The iterators' class templates
+// and the value's member templates cannot be instantiated whole and stay with each source.
 #include <nlohmann/json.hpp>
 
 #include <string>

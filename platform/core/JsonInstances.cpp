@@ -1,4 +1,4 @@
-#include "JsonInstances.h"
+#include "platform/core/JsonInstances.h"
 
 template class nlohmann::basic_json<>;
 template class nlohmann::detail::serializer<nlohmann::json>;
