@@ -159,7 +159,7 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null 2>&1; then
     as="setpriv --reuid=65534 --regid=65534 --clear-groups"
     reach="--inh-caps=+dac_read_search --ambient-caps=+dac_read_search"
     # shellcheck disable=SC2086
-    if $as $reach test -x "$APP" 2>/dev/null; then
+    if $as $reach "$APP" --version >/dev/null 2>&1; then
         as="$as $reach"
     elif ! $as test -x "$APP"; then
         echo "skip not dumpable: nobody cannot reach $APP (a folder above it is closed to other users)"
