@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -45,6 +46,9 @@ namespace {
 
 struct CourseService::State {
     std::mutex mutex;
+    // Bumped after every request this service answers (and every restore): only its requests
+    // change what saveState returns.
+    std::atomic<uint64_t> changes { 0 };
     std::string me;
     std::map<std::string, std::string> resorts; // id → name
     std::vector<nlohmann::json> courses;
@@ -932,41 +936,52 @@ nlohmann::json CourseService::income() const
 void CourseService::install(DevServer& server)
 {
     auto state = m_state;
-    server.respond(api_routes::serveRoleFindOne, [state](const RecordedRequest& r) { return state->findOne(r.json()); });
-    server.respond(api_routes::serveRoleInsert, [state](const RecordedRequest& r) { return state->insert(r.json()); });
-    server.respond(api_routes::serveRoleModify, [state](const RecordedRequest& r) { return state->modify(r.json()); });
-    server.respond(api_routes::serveRoleDeleted, [state](const RecordedRequest& r) { return state->remove(r.json()); });
-    server.respond(api_routes::serveRoleFind, [state](const RecordedRequest& r) { return state->findCourses(r.json()); });
-    server.respond(api_routes::serveOrderFind, [state](const RecordedRequest& r) { return state->findOrders(r.json()); });
-    server.respond(api_routes::serveRoleInsertTalent, [state](const RecordedRequest& r) { return state->insertTalent(r.json()); });
-    server.respond(api_routes::serveRoleFindList, [state](const RecordedRequest& r) { return state->findPosts(r.json(), state->me); });
-    server.respond(api_routes::serveRoleFindListAll, [state](const RecordedRequest& r) {
+    // Each of the requests below may change the kept courses, orders and posts (the reads too
+    // count): the change count moves once the request is answered, so a save after it compares.
+    auto respond = [&server, state](const ApiRoute& route, DevServer::Responder handler) {
+        server.respond(route, [state, handler = std::move(handler)](const RecordedRequest& request) {
+            struct Bump {
+                State& state;
+                ~Bump() { ++state.changes; }
+            } bump { *state };
+            return handler(request);
+        });
+    };
+    respond(api_routes::serveRoleFindOne, [state](const RecordedRequest& r) { return state->findOne(r.json()); });
+    respond(api_routes::serveRoleInsert, [state](const RecordedRequest& r) { return state->insert(r.json()); });
+    respond(api_routes::serveRoleModify, [state](const RecordedRequest& r) { return state->modify(r.json()); });
+    respond(api_routes::serveRoleDeleted, [state](const RecordedRequest& r) { return state->remove(r.json()); });
+    respond(api_routes::serveRoleFind, [state](const RecordedRequest& r) { return state->findCourses(r.json()); });
+    respond(api_routes::serveOrderFind, [state](const RecordedRequest& r) { return state->findOrders(r.json()); });
+    respond(api_routes::serveRoleInsertTalent, [state](const RecordedRequest& r) { return state->insertTalent(r.json()); });
+    respond(api_routes::serveRoleFindList, [state](const RecordedRequest& r) { return state->findPosts(r.json(), state->me); });
+    respond(api_routes::serveRoleFindListAll, [state](const RecordedRequest& r) {
         const auto body = r.json();
         return state->findPosts(body, fieldText(dataOf(body), "userUid"));
     });
-    server.respond(api_routes::serveRoleFindDetail, [state](const RecordedRequest& r) { return state->findDetail(r.json()); });
-    server.respond(api_routes::userPersonaInfoFindOne, [state](const RecordedRequest& r) { return state->findCoach(r.json()); });
-    server.respond(api_routes::serveRoleFindServeList, [state](const RecordedRequest& r) { return state->coachCourses(r.json()); });
-    server.respond(api_routes::serveOrderFindList, [state](const RecordedRequest& r) { return state->coachEvaluations(r.json()); });
-    server.respond(api_routes::serveRoleFindOneDetail, [state](const RecordedRequest& r) { return state->courseDetail(r.json()); });
-    server.respond(api_routes::wxPayWxCreateOrder, [state](const RecordedRequest& r) { return state->createOrder(r.json()); });
-    server.respond(api_routes::serveOrderUserList, [state](const RecordedRequest& r) { return state->userOrders(r.json()); });
-    server.respond(api_routes::serveOrderCancel, [state](const RecordedRequest& r) { return state->cancelOrder(r.json()); });
-    server.respond(api_routes::serveOrderFinish, [state](const RecordedRequest& r) { return state->finishOrder(r.json()); });
-    server.respond(api_routes::userPersonaInfoFindList, [state](const RecordedRequest& r) { return state->lobbyCoaches(r.json(), false); });
-    server.respond(api_routes::userPersonaInfoMatching, [state](const RecordedRequest& r) { return state->lobbyCoaches(r.json(), true); });
-    server.respond(api_routes::serveRoleFindListServeRole, [state](const RecordedRequest& r) { return state->lobbyPosts(r.json(), false); });
-    server.respond(api_routes::serveRoleMatching, [state](const RecordedRequest& r) { return state->lobbyPosts(r.json(), true); });
-    server.respond(api_routes::serveOrderCountUserOrder, [state](const RecordedRequest&) { return state->countUserOrders(); });
-    server.respond(api_routes::userGetUserGpsData, [state](const RecordedRequest&) { return state->preferences(); });
-    server.respond(api_routes::userSetUserGpsStatus, [state](const RecordedRequest& r) { return state->togglePreference(r.json()); });
-    server.respond(api_routes::serveRoleSetStatus, [state](const RecordedRequest&) { return state->subscribeNow(); });
+    respond(api_routes::serveRoleFindDetail, [state](const RecordedRequest& r) { return state->findDetail(r.json()); });
+    respond(api_routes::userPersonaInfoFindOne, [state](const RecordedRequest& r) { return state->findCoach(r.json()); });
+    respond(api_routes::serveRoleFindServeList, [state](const RecordedRequest& r) { return state->coachCourses(r.json()); });
+    respond(api_routes::serveOrderFindList, [state](const RecordedRequest& r) { return state->coachEvaluations(r.json()); });
+    respond(api_routes::serveRoleFindOneDetail, [state](const RecordedRequest& r) { return state->courseDetail(r.json()); });
+    respond(api_routes::wxPayWxCreateOrder, [state](const RecordedRequest& r) { return state->createOrder(r.json()); });
+    respond(api_routes::serveOrderUserList, [state](const RecordedRequest& r) { return state->userOrders(r.json()); });
+    respond(api_routes::serveOrderCancel, [state](const RecordedRequest& r) { return state->cancelOrder(r.json()); });
+    respond(api_routes::serveOrderFinish, [state](const RecordedRequest& r) { return state->finishOrder(r.json()); });
+    respond(api_routes::userPersonaInfoFindList, [state](const RecordedRequest& r) { return state->lobbyCoaches(r.json(), false); });
+    respond(api_routes::userPersonaInfoMatching, [state](const RecordedRequest& r) { return state->lobbyCoaches(r.json(), true); });
+    respond(api_routes::serveRoleFindListServeRole, [state](const RecordedRequest& r) { return state->lobbyPosts(r.json(), false); });
+    respond(api_routes::serveRoleMatching, [state](const RecordedRequest& r) { return state->lobbyPosts(r.json(), true); });
+    respond(api_routes::serveOrderCountUserOrder, [state](const RecordedRequest&) { return state->countUserOrders(); });
+    respond(api_routes::userGetUserGpsData, [state](const RecordedRequest&) { return state->preferences(); });
+    respond(api_routes::userSetUserGpsStatus, [state](const RecordedRequest& r) { return state->togglePreference(r.json()); });
+    respond(api_routes::serveRoleSetStatus, [state](const RecordedRequest&) { return state->subscribeNow(); });
     // The subscription mode's page lies on this server (the runner serves it).
     DevServer* host = &server;
     server.respond(api_routes::agreementFindOneMode, [host](const RecordedRequest&) {
         return answer(200, "成功", { { "subscriptionMode", host->baseUrl() + "/service/subscription.html" } });
     });
-    server.respond(api_routes::userPersonaInfoFindOneTalent, [state](const RecordedRequest& r) { return state->findTalent(r.json()); });
+    respond(api_routes::userPersonaInfoFindOneTalent, [state](const RecordedRequest& r) { return state->findTalent(r.json()); });
 }
 
 nlohmann::json CourseService::saveState() const
@@ -975,6 +990,8 @@ nlohmann::json CourseService::saveState() const
     return { { "courses", m_state->courses }, { "orders", m_state->orders }, { "posts", m_state->posts }, { "nextId", m_state->nextId },
         { "nextOrderId", m_state->nextOrderId } };
 }
+
+uint64_t CourseService::changeCount() const { return m_state->changes.load(); }
 
 bool CourseService::restoreState(const nlohmann::json& state, bool apply)
 {
@@ -995,6 +1012,7 @@ bool CourseService::restoreState(const nlohmann::json& state, bool apply)
         m_state->posts = std::move(posts);
         m_state->nextId = nextId;
         m_state->nextOrderId = nextOrderId;
+        ++m_state->changes;
         return true;
     } catch (const nlohmann::json::exception&) {
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -74,6 +75,8 @@ public:
     // made; with `apply` false it only checks.
     nlohmann::json saveState() const;
     bool restoreState(const nlohmann::json& state, bool apply = true);
+    // A number that moves whenever what saveState returns may have changed.
+    uint64_t changeCount() const;
 
     struct State;
 

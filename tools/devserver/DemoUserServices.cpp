@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -57,6 +58,8 @@ struct HelmetService::State {
     std::mutex mutex;
     std::map<std::string, nlohmann::json> known; // by uid
     std::optional<std::string> bound; // the uid of the bound helmet
+    // Bumped with every change of `bound` (released, bound, restored), all that saveState returns.
+    std::atomic<uint64_t> changes { 0 };
 };
 
 std::shared_ptr<HelmetService> HelmetService::create()
@@ -85,6 +88,7 @@ void HelmetService::install(DevServer& server)
         if (!state->bound)
             return answer(500, "您还没有绑定设备");
         state->bound.reset();
+        ++state->changes;
         return answer(200, "解绑成功");
     });
     server.respond(api_routes::userBind, [state](const RecordedRequest& request) {
@@ -95,6 +99,7 @@ void HelmetService::install(DevServer& server)
         if (state->bound && *state->bound != uid)
             return answer(500, "请先解绑当前设备");
         state->bound = uid;
+        ++state->changes;
         return answer(200, "绑定成功");
     });
 }
@@ -103,6 +108,9 @@ void HelmetService::install(DevServer& server)
 
 struct SkiRecordService::State {
     std::mutex mutex;
+    // Bumped with every change of the records or the next id (a record inserted, a restore):
+    // what saveState returns changes only there.
+    std::atomic<uint64_t> changes { 0 };
     std::vector<nlohmann::json> records; // newest first
     nlohmann::json totals; // the document's
     int64_t nextId = 20000;
@@ -176,6 +184,10 @@ void SkiRecordService::install(DevServer& server)
         if (!body.is_object() || fieldText(body, "createTime").empty())
             return answer(500, "参数错误");
         std::lock_guard lock(state->mutex);
+        struct Bump {
+            State& state;
+            ~Bump() { ++state.changes; }
+        } bump { *state }; // whatever the insert changed before it ended
         // One record a session: the same start twice is the same session sent again.
         for (const auto& existing : state->records)
             if (fieldText(existing, "createTime") == fieldText(body, "createTime"))
@@ -240,6 +252,8 @@ nlohmann::json HelmetService::saveState() const
     return { { "bound", m_state->bound ? nlohmann::json(*m_state->bound) : nlohmann::json(nullptr) } };
 }
 
+uint64_t HelmetService::changeCount() const { return m_state->changes.load(); }
+
 bool HelmetService::restoreState(const nlohmann::json& state, bool apply)
 {
     try {
@@ -250,6 +264,7 @@ bool HelmetService::restoreState(const nlohmann::json& state, bool apply)
             return true;
         std::lock_guard lock(m_state->mutex);
         m_state->bound = bound.is_null() ? std::nullopt : std::optional<std::string>(bound.get<std::string>());
+        ++m_state->changes;
         return true;
     } catch (const nlohmann::json::exception&) {
         return false;
@@ -261,6 +276,8 @@ nlohmann::json SkiRecordService::saveState() const
     std::lock_guard lock(m_state->mutex);
     return { { "records", m_state->records }, { "nextId", m_state->nextId } };
 }
+
+uint64_t SkiRecordService::changeCount() const { return m_state->changes.load(); }
 
 bool SkiRecordService::restoreState(const nlohmann::json& state, bool apply)
 {
@@ -274,6 +291,7 @@ bool SkiRecordService::restoreState(const nlohmann::json& state, bool apply)
         std::lock_guard lock(m_state->mutex);
         m_state->records = std::move(records);
         m_state->nextId = nextId;
+        ++m_state->changes;
         return true;
     } catch (const nlohmann::json::exception&) {
         return false;
@@ -556,6 +574,8 @@ struct MessageService::State {
     std::mutex mutex;
     std::vector<nlohmann::json> messages; // in the document's order
     std::function<void(const nlohmann::json&)> agreed;
+    // Bumped with every change of the messages (one examined, a restore), all that saveState returns.
+    std::atomic<uint64_t> changes { 0 };
 };
 
 namespace {
@@ -619,6 +639,7 @@ void MessageService::install(DevServer& server)
                 return answer(500, "该申请已处理");
             // The answer's codes (1 agree, 2 refuse) are the list's the other way round.
             (*row)["status"] = decision == 1 ? 2 : 1;
+            ++state->changes;
             message = *row;
             if (decision == 1)
                 agreed = state->agreed;
@@ -635,6 +656,8 @@ nlohmann::json MessageService::saveState() const
     return { { "messages", m_state->messages } };
 }
 
+uint64_t MessageService::changeCount() const { return m_state->changes.load(); }
+
 bool MessageService::restoreState(const nlohmann::json& state, bool apply)
 {
     if (!state.is_object() || !rowsWithIds(state.value("messages", nlohmann::json())))
@@ -643,6 +666,7 @@ bool MessageService::restoreState(const nlohmann::json& state, bool apply)
         return true;
     std::lock_guard lock(m_state->mutex);
     m_state->messages = state["messages"].get<std::vector<nlohmann::json>>();
+    ++m_state->changes;
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,6 +28,8 @@ public:
 
     nlohmann::json saveState() const;
     bool restoreState(const nlohmann::json& state, bool apply = true);
+    // A number that moves whenever what saveState returns may have changed.
+    uint64_t changeCount() const;
 
     struct State;
 
@@ -61,6 +64,8 @@ public:
 
     nlohmann::json saveState() const;
     bool restoreState(const nlohmann::json& state, bool apply = true);
+    // A number that moves whenever what saveState returns may have changed.
+    uint64_t changeCount() const;
 
     struct State;
 
@@ -134,6 +139,8 @@ public:
 
     nlohmann::json saveState() const;
     bool restoreState(const nlohmann::json& state, bool apply = true);
+    // A number that moves whenever what saveState returns may have changed.
+    uint64_t changeCount() const;
 
     struct State;
 
