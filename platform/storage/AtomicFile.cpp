@@ -1,5 +1,6 @@
 #include "platform/storage/AtomicFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -68,6 +69,39 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, unsign
 bool writeFileAtomicallyUnsynced(const std::string& path, std::string_view bytes, unsigned mode, int* errorOut)
 {
     return writeWhole(path, bytes, mode, errorOut, false);
+}
+
+bool syncWrittenFiles(const std::vector<std::string>& paths, int* errorOut, std::string* failedOut)
+{
+    auto fail = [&](const std::string& path, int code) {
+        if (errorOut)
+            *errorOut = code;
+        if (failedOut)
+            *failedOut = path;
+        return false;
+    };
+    std::vector<std::string> folders;
+    for (const auto& path : paths) {
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            return fail(path, errno);
+        const bool ok = syncFile(fd) == 0;
+        const int code = errno;
+        ::close(fd);
+        if (!ok)
+            return fail(path, code);
+        std::string folder = folderOf(path);
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(std::move(folder));
+    }
+    for (const auto& folder : folders) {
+        int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir < 0)
+            return fail(folder, errno);
+        syncFile(dir);
+        ::close(dir);
+    }
+    return true;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace storage {
 
@@ -17,6 +18,11 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, unsign
 // The same, whole or not at all, but without flushing to disk: for what may be lost on a power
 // cut (a cache), the file then holds the old content, the new one or nothing.
 bool writeFileAtomicallyUnsynced(const std::string& path, std::string_view bytes, unsigned mode = 0600, int* error = nullptr);
+// Flushes files written with writeFileAtomicallyUnsynced to disk, then each of their folders once:
+// for several files that must all be on disk before something names them (one flush of a folder
+// for all of them, and the files' flushes after all their writes). False (with `error`, the errno,
+// and `failed`, the path) at the first that cannot be flushed.
+bool syncWrittenFiles(const std::vector<std::string>& paths, int* error = nullptr, std::string* failed = nullptr);
 // Flushes to disk (file and folder) made by the calling thread so far: the main loop's thread
 // should make none.
 uint64_t syncsOnThisThread();

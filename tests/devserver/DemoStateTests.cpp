@@ -652,6 +652,22 @@ TEST_F(DemoStateTest, ARequestWritesOnlyTheSectionsItChanged)
     EXPECT_EQ(difference(second, third)[0].rfind("circle-", 0), 0u);
 }
 
+// A save writing many sections' files flushes each new file, then their folder once, then
+// state.json (and its folder) that names them: never a flush of the folder for each file.
+TEST_F(DemoStateTest, ASaveFlushesItsNewFilesTogetherBeforeStateJsonNamesThem)
+{
+    DemoRun run(folder);
+    const uint64_t syncs = storage::syncsOnThisThread();
+    ASSERT_TRUE(run.state.save()); // the first: every section is written
+    size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(folder + "/sections"))
+        files += entry.is_regular_file();
+    ASSERT_GE(files, 3u);
+    EXPECT_EQ(storage::syncsOnThisThread() - syncs, files + 1 + 2);
+    DemoRun again(folder);
+    EXPECT_EQ(again.message, "");
+}
+
 TEST_F(DemoStateTest, AStateOverItsBoundIsNotWritten)
 {
     DemoRun run(folder);

@@ -150,12 +150,18 @@ play "the first program kept its state" "$WORK/shows.txt"
 
 # Not dumpable from the start of main, with no demo server too: a process of the user cannot
 # read its memory (its /proc files belong to root while it runs as another user).
-# Run by root, the program runs as nobody, which must reach it: a clone under a folder closed to
-# other users (root's home, a private temporary folder) cannot be checked so, and says it.
+# Run by root, the program runs as nobody with the right to read and search every folder (a
+# capability that leaves a process as dumpable as it was), so that a clone under a folder closed
+# to other users (root's home, a private temporary folder) is checked too; where that right cannot
+# be given and nobody cannot reach the program, the check says so.
 as=""
 if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null 2>&1; then
     as="setpriv --reuid=65534 --regid=65534 --clear-groups"
-    if ! $as test -x "$APP"; then
+    reach="--inh-caps=+dac_read_search --ambient-caps=+dac_read_search"
+    # shellcheck disable=SC2086
+    if $as $reach "$APP" --version >/dev/null 2>&1; then
+        as="$as $reach"
+    elif ! $as test -x "$APP"; then
         echo "skip not dumpable: nobody cannot reach $APP (a folder above it is closed to other users)"
         as="skip"
     fi

@@ -969,7 +969,20 @@ bool DemoState::saveLocked(std::string* error, std::vector<Section*>* touched, s
     total += text.size();
     if (total > kMostStateBytes)
         return fail("the demo's state would take " + std::to_string(total) + " bytes, more than the " + megabytes(kMostStateBytes) + " it may");
-    // New files first: until state.json names them, the state is the one before.
+    // New files first: until state.json names them, the state is the one before. A file of a
+    // new name is written whole, and the new ones are flushed to disk together (their folders
+    // once) before state.json names them; one that replaces a file of the same name (which the
+    // state may name) is flushed before it takes the old one's place.
+    std::vector<std::string> newFiles;
+    auto writeNew = [&](const std::string& path, std::string_view bytes, int& code) {
+        std::error_code listing;
+        if (std::filesystem::exists(path, listing) || listing)
+            return storage::writeFileAtomically(path, bytes, 0600, &code);
+        if (!storage::writeFileAtomicallyUnsynced(path, bytes, 0600, &code))
+            return false;
+        newFiles.push_back(path);
+        return true;
+    };
     for (const auto& [name, bytes] : newUploads) {
         const std::string folder = m_folder + "/uploads";
         if (!storage::AppFolders::makeDirectories(folder))
@@ -978,7 +991,7 @@ bool DemoState::saveLocked(std::string* error, std::vector<Section*>* touched, s
         if (std::filesystem::is_regular_file(folder + "/" + name, code) && std::filesystem::file_size(folder + "/" + name, code) == bytes.size())
             continue; // the same bytes, kept already
         int written = 0;
-        if (!storage::writeFileAtomically(folder + "/" + name, bytes, 0600, &written))
+        if (!writeNew(folder + "/" + name, bytes, written))
             return failWith("cannot write " + folder + "/" + name, written);
     }
     const std::string sectionFolder = m_folder + "/sections";
@@ -986,8 +999,13 @@ bool DemoState::saveLocked(std::string* error, std::vector<Section*>* touched, s
         if (!storage::AppFolders::makeDirectories(sectionFolder))
             return failWith("cannot make " + sectionFolder, errno);
         int written = 0;
-        if (!storage::writeFileAtomically(sectionFolder + "/" + part.file, part.text, 0600, &written))
+        if (!writeNew(sectionFolder + "/" + part.file, part.text, written))
             return failWith("cannot write " + sectionFolder + "/" + part.file, written);
+    }
+    if (int code = 0; !newFiles.empty()) {
+        std::string unflushed;
+        if (!storage::syncWrittenFiles(newFiles, &code, &unflushed))
+            return failWith("cannot write " + unflushed, code);
     }
     // The journals' additions, a line each at the end of the log the state names, flushed to
     // disk before state.json counts them (a log shorter than its count is damage): a line past

@@ -371,6 +371,25 @@ TEST(AtomicFile, AFailedWriteKeepsTheOldFile)
     EXPECT_EQ(filesIn(folder.path()), (std::vector<std::string> { "dir.json", "f.json" }));
 }
 
+// Files written without a flush, flushed together: each file once, then each folder once; the
+// first that cannot be flushed is named.
+TEST(AtomicFile, FilesWrittenUnsyncedAreFlushedWithEachFolderOnce)
+{
+    ScopedDataDirectory folder;
+    ASSERT_EQ(::mkdir((folder.path() + "/b").c_str(), 0700), 0);
+    const std::vector<std::string> paths { folder.path() + "/a1", folder.path() + "/a2", folder.path() + "/b/b1" };
+    for (const auto& path : paths)
+        ASSERT_TRUE(storage::writeFileAtomicallyUnsynced(path, "x"));
+    const uint64_t syncs = storage::syncsOnThisThread();
+    EXPECT_TRUE(storage::syncWrittenFiles(paths));
+    EXPECT_EQ(storage::syncsOnThisThread() - syncs, 5u) << "three files, two folders";
+    int error = 0;
+    std::string failed;
+    EXPECT_FALSE(storage::syncWrittenFiles({ paths[0], folder.path() + "/gone", paths[2] }, &error, &failed));
+    EXPECT_EQ(error, ENOENT);
+    EXPECT_EQ(failed, folder.path() + "/gone");
+}
+
 TEST(AtomicFile, ReadingTellsAMissingFileFromOneThatCannotBeRead)
 {
     ScopedDataDirectory folder;
