@@ -351,8 +351,10 @@ std::vector<std::string> Module::searchPath()
 
 const void* Module::entry(const std::string& name, int version, std::string& error)
 {
-    static std::mutex mutex;
-    static std::map<std::pair<std::string, int>, Loaded> loaded;
+    // Never destroyed, like the modules it holds: threads that live as long as the process (the
+    // background queue opening a movie) may still ask for a module while the program ends.
+    static auto& mutex = *new std::mutex;
+    static auto& loaded = *new std::map<std::pair<std::string, int>, Loaded>;
     std::lock_guard lock(mutex);
     auto key = std::make_pair(name, version);
     if (auto found = loaded.find(key); found != loaded.end()) {
