@@ -69,14 +69,14 @@ void FNLobbyListPage::viewDidLoad()
     tableview->setBackgroundColor(colorWithHexString("#F2F5F8"));
 
     const ApiPath path = k.path;
-    FNListKit::Spec spec;
-    spec.pageSize = k.pageSize;
-    spec.fetch = [path](const NetPager::PageRequest& request, NetResponseHandle done) {
+    FNListKit::Wiring wiring;
+    wiring.pageSize = k.pageSize;
+    wiring.fetch = [path](const NetPager::PageRequest& request, NetResponseHandle done) {
         apiClients().coach.send(path, request.params(), std::move(done));
     };
-    spec.pullDown = core::whileAlive(this, &FNLobbyListPage::pullDown);
-    bindPager(spec);
-    m_pager = FNListKit::make(*tableview, *view(), std::move(spec));
+    wiring.pullDown = core::whileAlive(this, &FNLobbyListPage::pullDown);
+    bindPager(wiring);
+    m_pager = FNListKit::make(*tableview, *view(), std::move(wiring));
     searchData();
 }
 

@@ -50,7 +50,7 @@ protected:
     };
     virtual Kind kind() const = 0;
     // Binds the page's rows and keeps each page object.
-    virtual void bindPager(FNListKit::Spec& spec) = 0;
+    virtual void bindPager(FNListKit::Wiring& wiring) = 0;
 
     std::shared_ptr<ui::TableView> tableview;
 

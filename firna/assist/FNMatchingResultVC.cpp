@@ -58,25 +58,25 @@ void FNMatchingResultVC::viewDidLoad()
     headerLine->setFrame({ 23 + (textWidth - 14) / 2, 40, 14, 4 });
 
     const ApiPath path = type == 0 ? api_paths::userPersonaInfoMatching : api_paths::serveRoleMatching;
-    FNListKit::Spec spec;
-    spec.pageSize = 10;
-    spec.fetch = [path](const NetPager::PageRequest& request, NetResponseHandle done) {
+    FNListKit::Wiring wiring;
+    wiring.pageSize = 10;
+    wiring.fetch = [path](const NetPager::PageRequest& request, NetResponseHandle done) {
         apiClients().coach.send(path, request.params(), std::move(done));
     };
-    spec.filters = dataDict;
+    wiring.filters = dataDict;
     if (type == 0) {
-        spec.applyRows = FNListKit::rowsInto(coachListArray);
-        spec.pageLoaded = [this](const core::Json& data) { cModel = FNCoachListModel::fromJson(data); };
+        wiring.applyRows = FNListKit::rowsInto(coachListArray);
+        wiring.pageLoaded = [this](const core::Json& data) { cModel = FNCoachListModel::fromJson(data); };
     } else {
-        spec.applyRows = FNListKit::rowsInto(talentListArray);
-        spec.pageLoaded = [this](const core::Json& data) { tModel = FNCoachTalentListModel::fromJson(data); };
+        wiring.applyRows = FNListKit::rowsInto(talentListArray);
+        wiring.pageLoaded = [this](const core::Json& data) { tModel = FNCoachTalentListModel::fromJson(data); };
     }
-    spec.emptyText = "未匹配到符合您要求的内容";
-    spec.placeEmptyView = [](LPNoDataView& empty) {
+    wiring.emptyText = "未匹配到符合您要求的内容";
+    wiring.placeEmptyView = [](LPNoDataView& empty) {
         empty.image(ui::Image::named("sousuoshibai"), std::nullopt);
         empty.label->setFont(ui::Font::system(15, ui::FontWeight::Medium));
     };
-    m_pager = FNListKit::make(*tableview, *view(), std::move(spec));
+    m_pager = FNListKit::make(*tableview, *view(), std::move(wiring));
     m_pager->refresh();
 }
 

@@ -71,18 +71,18 @@ void FNMonthlyRecordsVC::viewDidLoad()
     layoutButtonTitleImageEdgeInsetsWithStyle(*SelectDateBtn, 0, 4);
 
     const ApiPath requestPath = path();
-    FNListKit::Spec spec;
-    spec.pageSize = 10;
-    spec.fetch = [requestPath](const NetPager::PageRequest& request, NetResponseHandle done) {
+    FNListKit::Wiring wiring;
+    wiring.pageSize = 10;
+    wiring.fetch = [requestPath](const NetPager::PageRequest& request, NetResponseHandle done) {
         fetchMonthPage(requestPath, request, std::move(done));
     };
     std::shared_ptr<core::Json> pageData = std::make_shared<core::Json>();
-    spec.pageLoaded = [pageData](const core::Json& data) { *pageData = data; };
-    spec.applyRows = core::whileAlive(this, [pageData](FNMonthlyRecordsVC& self, const core::Json& rows, bool replace) {
+    wiring.pageLoaded = [pageData](const core::Json& data) { *pageData = data; };
+    wiring.applyRows = core::whileAlive(this, [pageData](FNMonthlyRecordsVC& self, const core::Json& rows, bool replace) {
         self.takePage(*pageData, rows, replace);
     });
-    spec.pullDown = core::whileAlive(this, &FNMonthlyRecordsVC::reloadMonth);
-    m_pager = FNListKit::make(*tableview, *view(), std::move(spec));
+    wiring.pullDown = core::whileAlive(this, &FNMonthlyRecordsVC::reloadMonth);
+    m_pager = FNListKit::make(*tableview, *view(), std::move(wiring));
     reloadMonth();
 }
 

@@ -22,10 +22,10 @@ double FNProfessionalCoachVC::rowHeight() { return std::ceil(FNScreenWidth() / 3
 
 double FNProfessionalCoachVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) { return rowHeight(); }
 
-void FNProfessionalCoachVC::bindPager(FNListKit::Spec& spec)
+void FNProfessionalCoachVC::bindPager(FNListKit::Wiring& wiring)
 {
-    spec.applyRows = FNListKit::rowsInto(ArrList);
-    spec.pageLoaded = [this](const core::Json& data) { model = FNCoachListModel::fromJson(data); };
+    wiring.applyRows = FNListKit::rowsInto(ArrList);
+    wiring.pageLoaded = [this](const core::Json& data) { model = FNCoachListModel::fromJson(data); };
 }
 
 std::shared_ptr<ui::TableViewCell> FNProfessionalCoachVC::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path)

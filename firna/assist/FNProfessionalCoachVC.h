@@ -32,7 +32,7 @@ public:
 
 protected:
     Kind kind() const override { return { "教练名称", 20, api_paths::userPersonaInfoFindList, "snowResortsId", true, true }; }
-    void bindPager(FNListKit::Spec& spec) override;
+    void bindPager(FNListKit::Wiring& wiring) override;
 
 private:
     std::vector<FNCoachLInfoModel> ArrList;

@@ -22,17 +22,17 @@ void FNReservationListBase::viewDidLoad()
     tableview->rowHeight = ui::AutomaticDimension;
     const Orders shown = orders();
     tableview->estimatedRowHeight = shown.estimatedRowHeight;
-    FNListKit::Spec spec;
-    spec.pageSize = 10;
-    spec.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
+    FNListKit::Wiring wiring;
+    wiring.pageSize = 10;
+    wiring.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
         apiClients().coach.serveOrderUserList(request.params(), std::move(done));
     };
-    spec.filters = core::Json { { "status", shown.status } };
-    spec.applyRows = FNListKit::rowsInto(ArrList);
-    spec.pageLoaded = [this](const core::Json& data) { model = FNCourseOrderListModel::fromJson(data); };
-    spec.pullDown = [this] { refreshData(); };
-    spec.loadMore = [this] { loadMore(); };
-    loadList(std::move(spec));
+    wiring.filters = core::Json { { "status", shown.status } };
+    wiring.applyRows = FNListKit::rowsInto(ArrList);
+    wiring.pageLoaded = [this](const core::Json& data) { model = FNCourseOrderListModel::fromJson(data); };
+    wiring.pullDown = [this] { refreshData(); };
+    wiring.loadMore = [this] { loadMore(); };
+    loadList(std::move(wiring));
     m_pager->refresh();
 }
 

@@ -8,9 +8,9 @@
 #include "firna/common/ColorCategory.h"
 #include "firna/common/FNSexIcon.h"
 #include "firna/common/FNTextFit.h"
+#include "firna/common/widgets/FNListKit.h"
 #include "firna/common/widgets/FNPictureStrip.h"
 #include "firna/common/widgets/PhotoListUpload.h"
-#include "firna/common/widgets/FNListKit.h"
 #include "platform/core/Json.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextMetrics.h"
@@ -27,10 +27,10 @@ void FNOpenTalentPost(ui::ViewController& from, const FNCoachTalentInfoModel& po
         navigation->pushViewController(details, true);
 }
 
-void FNSkiAssistantVC::bindPager(FNListKit::Spec& spec)
+void FNSkiAssistantVC::bindPager(FNListKit::Wiring& wiring)
 {
-    spec.applyRows = FNListKit::rowsInto(ArrList);
-    spec.pageLoaded = [this](const core::Json& data) { model = FNCoachTalentListModel::fromJson(data); };
+    wiring.applyRows = FNListKit::rowsInto(ArrList);
+    wiring.pageLoaded = [this](const core::Json& data) { model = FNCoachTalentListModel::fromJson(data); };
 }
 
 std::shared_ptr<ui::TableViewCell> FNSkiAssistantVC::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path)

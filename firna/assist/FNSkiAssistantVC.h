@@ -24,7 +24,7 @@ public:
 
 protected:
     Kind kind() const override { return { "达人名称", 10, api_paths::serveRoleFindListServeRole, "id", false, false }; }
-    void bindPager(FNListKit::Spec& spec) override;
+    void bindPager(FNListKit::Wiring& wiring) override;
 
 private:
     std::vector<FNCoachTalentInfoModel> ArrList;

@@ -16,25 +16,25 @@ NetPager::Fetch FNPagedListScreen::fetchOf(ClientOf client, const ApiPath& path)
     };
 }
 
-void FNPagedListScreen::loadList(FNListKit::Spec spec)
+void FNPagedListScreen::loadList(FNListKit::Wiring wiring)
 {
-    m_pager = FNListKit::make(*tableview, *view(), std::move(spec));
+    m_pager = FNListKit::make(*tableview, *view(), std::move(wiring));
 }
 
 void FNPagedListScreen::wirePages(std::function<void(const core::Json&, bool)> applyRows, ClientOf client, Pages pages)
 {
-    FNListKit::Spec spec;
-    spec.fetch = fetchOf(std::move(client), pages.path);
-    spec.applyRows = std::move(applyRows);
-    spec.pageLoaded = std::move(pages.pageLoaded);
-    spec.shown = std::move(pages.shown);
-    spec.placeEmptyView = core::whileAlive(this, [look = std::move(pages.emptyLook)](FNPagedListScreen& self, LPNoDataView& empty) {
+    FNListKit::Wiring wiring;
+    wiring.fetch = fetchOf(std::move(client), pages.path);
+    wiring.applyRows = std::move(applyRows);
+    wiring.pageLoaded = std::move(pages.pageLoaded);
+    wiring.shown = std::move(pages.shown);
+    wiring.placeEmptyView = core::whileAlive(this, [look = std::move(pages.emptyLook)](FNPagedListScreen& self, LPNoDataView& empty) {
         empty.setFrame(ui::Rect({ 0, 0 }, self.tableview->bounds().size));
         if (look)
             look(empty);
     });
-    spec.pullDown = core::whileAlive(this, &FNPagedListScreen::refreshData);
-    spec.loadMore = core::whileAlive(this, &FNPagedListScreen::loadMore);
-    loadList(std::move(spec));
+    wiring.pullDown = core::whileAlive(this, &FNPagedListScreen::refreshData);
+    wiring.loadMore = core::whileAlive(this, &FNPagedListScreen::loadMore);
+    loadList(std::move(wiring));
     m_pager->refresh();
 }

@@ -57,9 +57,9 @@ protected:
         wirePages(
             FNListKit::rowsInto(rows), [client]() -> const ApiClient& { return apiClients().*client; }, std::move(pages));
     }
-    // The pager of `tableview` (made already) as `spec` says, with toasts on the screen; asks
+    // The pager of `tableview` (made already) as `wiring` says, with toasts on the screen; asks
     // nothing yet.
-    void loadList(FNListKit::Spec spec);
+    void loadList(FNListKit::Wiring wiring);
     // The page the next request asks for (1 before there is a pager).
     int64_t page() const { return m_pager ? m_pager->page() : 1; }
     void refreshData() { m_pager->refresh(); }

@@ -51,35 +51,35 @@ void FNCircleListVC::viewDidLoad()
     CollectionView->registerCellClass<FNPersonHomeCollectionCell>(FNPersonHomeCollectionCell::reuseIdentifier);
     view()->addSubview(CollectionView);
 
-    FNListKit::Spec spec;
-    spec.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
+    FNListKit::Wiring wiring;
+    wiring.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
         apiClients().circle.requestcircleListFindWithParam(request.params(),
             [done = std::move(done)](bool success, const core::Json& reply) {
                 core::log("circle/find: %s", success ? "answered" : "failed");
                 done(success, reply);
             });
     };
-    spec.filters = core::Json { { "type", m_type } };
-    spec.pageLoaded = core::whileAlive(this, [](FNCircleListVC& self, const core::Json& data) {
+    wiring.filters = core::Json { { "type", m_type } };
+    wiring.pageLoaded = core::whileAlive(this, [](FNCircleListVC& self, const core::Json& data) {
         self.model = FNCircleListModel::fromJson(data);
     });
-    spec.applyRows = FNListKit::rowsInto(ArrList);
+    wiring.applyRows = FNListKit::rowsInto(ArrList);
     // The empty view covers the list from its top, the screen's width by the list's height; the
     // footer is seen only while the list has posts, and says so when a short page ends it.
-    spec.footerMarksEnd = true;
-    spec.footerFadesWhileEmpty = true;
+    wiring.footerMarksEnd = true;
+    wiring.footerFadesWhileEmpty = true;
     // The pull-down belongs to the circle tab around the list: a header it gives ends with the
     // reply as well.
-    spec.controls = FNListKit::Controls::FooterOnly;
-    spec.loadMore = core::whileAlive(this, [](FNCircleListVC& self) { self.requestcircleListFindWithParam(nullptr); });
-    spec.repliesEnded = core::whileAlive(this, [](FNCircleListVC& self) {
+    wiring.controls = FNListKit::Controls::FooterOnly;
+    wiring.loadMore = core::whileAlive(this, [](FNCircleListVC& self) { self.requestcircleListFindWithParam(nullptr); });
+    wiring.repliesEnded = core::whileAlive(this, [](FNCircleListVC& self) {
         if (auto header = self.m_headerToEnd.lock()) {
             if (auto* control = refresh::RefreshHeader::of(*header))
                 control->endRefreshing();
         }
         self.m_headerToEnd.reset();
     });
-    m_pager = FNListKit::make(*CollectionView, *view(), std::move(spec));
+    m_pager = FNListKit::make(*CollectionView, *view(), std::move(wiring));
 
     m_newPosts = core::NotificationCenter::defaultCenter().addObserver("haveNewCircleData", core::whileAlive(this, [](FNCircleListVC& self, const core::Notification&) {
         self.refreshDataSource();

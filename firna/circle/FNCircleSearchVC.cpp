@@ -93,28 +93,28 @@ void FNCircleSearchVC::makePager()
 {
     // Each request reads the field when it goes out.
     auto fieldText = core::whileAlive(this, [](FNCircleSearchVC& self) { return self.searchField->text(); }); // "" once gone
-    FNListKit::Spec spec;
-    spec.fetch = [fieldText](const NetPager::PageRequest& request, NetResponseHandle done) {
+    FNListKit::Wiring wiring;
+    wiring.fetch = [fieldText](const NetPager::PageRequest& request, NetResponseHandle done) {
         const std::string text = fieldText();
         const core::Json body { { "page", request.page }, { "size", request.size }, { "data", { { "text", text } } } };
         apiClients().circle.requestcircleListFindWithParam(body, std::move(done));
     };
-    spec.pageLoaded = core::whileAlive(this, [](FNCircleSearchVC& self, const core::Json& data) {
+    wiring.pageLoaded = core::whileAlive(this, [](FNCircleSearchVC& self, const core::Json& data) {
         self.model = FNCircleListModel::fromJson(data);
     });
     // A further page is appended: the grid places only its tiles.
-    spec.applyRows = core::whileAlive(this, [apply = FNListKit::rowsInto(ArrList)](FNCircleSearchVC& self, const core::Json& rows, bool replace) {
+    wiring.applyRows = core::whileAlive(this, [apply = FNListKit::rowsInto(ArrList)](FNCircleSearchVC& self, const core::Json& rows, bool replace) {
         apply(rows, replace);
         if (!replace)
             self.m_layout->itemsAppended();
     });
     // The screen's own white cover says that nothing was found.
-    spec.showEmpty = core::whileAlive(this, [](FNCircleSearchVC& self, bool empty) { self.showEmpty(empty); });
-    spec.footerMarksEnd = true;
-    spec.footerFadesWhileEmpty = true;
-    spec.pullDown = core::whileAlive(this, [](FNCircleSearchVC& self) { self.refresh(); });
-    spec.loadMore = core::whileAlive(this, [](FNCircleSearchVC& self) { self.requestcircleListFindWithParam(); });
-    m_pager = FNListKit::make(*CollectionView, *view(), std::move(spec));
+    wiring.showEmpty = core::whileAlive(this, [](FNCircleSearchVC& self, bool empty) { self.showEmpty(empty); });
+    wiring.footerMarksEnd = true;
+    wiring.footerFadesWhileEmpty = true;
+    wiring.pullDown = core::whileAlive(this, [](FNCircleSearchVC& self) { self.refresh(); });
+    wiring.loadMore = core::whileAlive(this, [](FNCircleSearchVC& self) { self.requestcircleListFindWithParam(); });
+    m_pager = FNListKit::make(*CollectionView, *view(), std::move(wiring));
 }
 
 // The grid's load-more footer (made by the list kit) before the first search.

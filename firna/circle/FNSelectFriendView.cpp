@@ -77,12 +77,12 @@ void FNSelectFriendView::setAlertView()
     tableview->setIdentifier("selectFriendTable");
     tableview->registerCellClass<FNSelectFriendCell>(FNSelectFriendCell::reuseIdentifier);
 
-    FNListKit::Spec spec;
-    spec.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
+    FNListKit::Wiring wiring;
+    wiring.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
         apiClients().teams.requestuserFriendfindWithParam(request.params(), std::move(done));
     };
-    spec.pageLoaded = [this](const core::Json& data) { model = FNFriendsModel::fromJson(data); };
-    spec.applyRows = [this](const core::Json& rows, bool replace) {
+    wiring.pageLoaded = [this](const core::Json& data) { model = FNFriendsModel::fromJson(data); };
+    wiring.applyRows = [this](const core::Json& rows, bool replace) {
         auto friends = FNFriendInfoModel::arrayFromJson(rows);
         if (replace)
             dataArray.clear();
@@ -99,9 +99,9 @@ void FNSelectFriendView::setAlertView()
         }
         updateCounter();
     };
-    spec.pullDown = [this] { requestFriends(); };
-    spec.loadMore = [this] { loadMoreFriends(); };
-    m_pager = FNListKit::make(*tableview, card, std::move(spec));
+    wiring.pullDown = [this] { requestFriends(); };
+    wiring.loadMore = [this] { loadMoreFriends(); };
+    m_pager = FNListKit::make(*tableview, card, std::move(wiring));
 }
 
 int64_t FNSelectFriendView::page() const { return m_pager ? m_pager->page() : 1; }

@@ -32,14 +32,14 @@ protected:
         auto parts = FNMakeOwnListLayout(*view(), this, this, addTitle, core::whileAlive(this, [](FNOwnListScreen& self) { self.TouchSave(*self.addButton); }));
         addButton = parts.addButton;
         tableview = parts.table;
-        FNListKit::Spec spec;
-        spec.fetch = [path](const NetPager::PageRequest& request, NetResponseHandle done) {
+        FNListKit::Wiring wiring;
+        wiring.fetch = [path](const NetPager::PageRequest& request, NetResponseHandle done) {
             apiClients().coach.send(path, request.params(), std::move(done));
         };
-        spec.applyRows = FNListKit::rowsInto(rows);
-        spec.pageLoaded = std::move(pageLoaded);
-        spec.emptyText = std::move(emptyText);
-        loadList(std::move(spec));
+        wiring.applyRows = FNListKit::rowsInto(rows);
+        wiring.pageLoaded = std::move(pageLoaded);
+        wiring.emptyText = std::move(emptyText);
+        loadList(std::move(wiring));
         m_pager->refresh();
         m_token = core::NotificationCenter::defaultCenter().addObserver(reloadNotice, [this](const core::Notification&) { refreshData(); });
     }

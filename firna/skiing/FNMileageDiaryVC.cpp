@@ -24,20 +24,20 @@ void FNMileageDiaryVC::viewDidLoad()
     setTitle("里程日记");
     loadCustomViews();
 
-    FNListKit::Spec spec;
-    spec.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
+    FNListKit::Wiring wiring;
+    wiring.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
         apiClients().skiing.requestuserSkiingRecordListWithParam(request.params(), std::move(done));
     };
-    spec.applyRows = FNListKit::rowsInto(ArrList);
-    spec.pageLoaded = core::whileAlive(this, [](FNMileageDiaryVC& self, const core::Json& data) {
+    wiring.applyRows = FNListKit::rowsInto(ArrList);
+    wiring.pageLoaded = core::whileAlive(this, [](FNMileageDiaryVC& self, const core::Json& data) {
         self.model = FNUserSkiingRecordModel::fromJson(data);
     });
-    spec.pullDown = core::whileAlive(this, [](FNMileageDiaryVC& self) {
+    wiring.pullDown = core::whileAlive(this, [](FNMileageDiaryVC& self) {
         self.takeSearchText();
         self.m_pager->refresh();
     });
-    spec.loadMore = core::whileAlive(this, &FNMileageDiaryVC::requestuserSkiingRecordListWithParam);
-    m_pager = FNListKit::make(*tableview, *view(), std::move(spec));
+    wiring.loadMore = core::whileAlive(this, &FNMileageDiaryVC::requestuserSkiingRecordListWithParam);
+    m_pager = FNListKit::make(*tableview, *view(), std::move(wiring));
     refreshData();
 }
 

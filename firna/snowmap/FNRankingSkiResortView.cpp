@@ -48,12 +48,12 @@ void FNRankingSkiResortView::updateUI()
 
     // No refresh controls: the dropdown shows what the first page brings. The empty-list view
     // covers the table.
-    FNListKit::Spec spec = resortListSpec(dataArray, model);
-    spec.controls = FNListKit::Controls::None;
-    spec.placeEmptyView = core::whileAlive(this, [](FNRankingSkiResortView& self, LPNoDataView& empty) {
+    FNListKit::Wiring wiring = resortListWiring(dataArray, model);
+    wiring.controls = FNListKit::Controls::None;
+    wiring.placeEmptyView = core::whileAlive(this, [](FNRankingSkiResortView& self, LPNoDataView& empty) {
         empty.setFrame(ui::Rect({ 0, 0 }, self.tableview->bounds().size));
     });
-    m_pager = FNListKit::make(*tableview, *this, std::move(spec));
+    m_pager = FNListKit::make(*tableview, *this, std::move(wiring));
     m_pager->refresh();
 }
 

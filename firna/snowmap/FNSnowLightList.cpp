@@ -26,23 +26,23 @@ std::shared_ptr<FNSnowLightList> FNSnowLightList::create(ui::View& host, ui::Rec
     host.addSubview(table);
 
     std::weak_ptr<FNSnowLightList> weak = list;
-    FNListKit::Spec spec;
-    spec.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
+    FNListKit::Wiring wiring;
+    wiring.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
         apiClients().maps.userSnowFind(request.params(), std::move(done), true);
     };
-    spec.applyRows = FNListKit::rowsInto(list->ArrList);
-    spec.pageLoaded = core::whileAlive(weak, [](FNSnowLightList& self, const core::Json& data) {
+    wiring.applyRows = FNListKit::rowsInto(list->ArrList);
+    wiring.pageLoaded = core::whileAlive(weak, [](FNSnowLightList& self, const core::Json& data) {
         self.model = FNSnowParkLightListModel::fromJson(data);
     });
-    spec.pullDown = core::whileAlive(weak, [](FNSnowLightList& self) {
+    wiring.pullDown = core::whileAlive(weak, [](FNSnowLightList& self) {
         self.filters();
         self.m_pager->refresh();
     });
-    spec.loadMore = core::whileAlive(weak, [](FNSnowLightList& self) {
+    wiring.loadMore = core::whileAlive(weak, [](FNSnowLightList& self) {
         self.filters();
         self.m_pager->loadMore();
     });
-    list->m_pager = FNListKit::make(*table, host, std::move(spec));
+    list->m_pager = FNListKit::make(*table, host, std::move(wiring));
     return list;
 }
 

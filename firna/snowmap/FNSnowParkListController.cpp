@@ -34,15 +34,15 @@ void FNSnowParkListController::viewDidLoad()
     searchString.clear();
     loadCustomViews();
 
-    FNListKit::Spec spec;
-    spec.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
+    FNListKit::Wiring wiring;
+    wiring.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
         apiClients().maps.requestsnowResortsListFindWithParam(request.params(), std::move(done));
     };
-    spec.applyRows = FNListKit::rowsInto(dataSource);
-    spec.pageLoaded = core::whileAlive(this, [](FNSnowParkListController& self, const core::Json& data) {
+    wiring.applyRows = FNListKit::rowsInto(dataSource);
+    wiring.pageLoaded = core::whileAlive(this, [](FNSnowParkListController& self, const core::Json& data) {
         self.model = FNSnowParkListModel::fromJson(data);
     });
-    m_pager = FNListKit::make(*tableview, *view(), std::move(spec));
+    m_pager = FNListKit::make(*tableview, *view(), std::move(wiring));
     snowResortsNameWithParam();
 }
 

@@ -13,17 +13,17 @@
 
 #include <nlohmann/json.hpp>
 
-FNListKit::Spec resortListSpec(std::vector<FNSnowResortsInfoModel>& rows, FNSnowResortsModel& page)
+FNListKit::Wiring resortListWiring(std::vector<FNSnowResortsInfoModel>& rows, FNSnowResortsModel& page)
 {
-    FNListKit::Spec spec;
-    spec.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
+    FNListKit::Wiring wiring;
+    wiring.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
         apiClients().maps.snowResortsFind(request.params(), std::move(done));
     };
-    spec.shortPageBelow = 10;
-    spec.hideFooterBelow = 10;
-    spec.applyRows = FNListKit::rowsInto(rows);
-    spec.pageLoaded = [&page](const core::Json& data) { page = FNSnowResortsModel::fromJson(data); };
-    return spec;
+    wiring.shortPageBelow = 10;
+    wiring.hideFooterBelow = 10;
+    wiring.applyRows = FNListKit::rowsInto(rows);
+    wiring.pageLoaded = [&page](const core::Json& data) { page = FNSnowResortsModel::fromJson(data); };
+    return wiring;
 }
 
 std::shared_ptr<FNSnowResortsView> FNSnowResortsView::initWithFrame(ui::Rect frame)
@@ -58,7 +58,7 @@ void FNSnowResortsView::layout()
     addSubview(CollectionView);
 
     // The empty-list view covers the band: the screen's width by 165.
-    m_pager = FNListKit::make(*CollectionView, *this, resortListSpec(dataArray, model));
+    m_pager = FNListKit::make(*CollectionView, *this, resortListWiring(dataArray, model));
     auto tap = ui::TapGestureRecognizer::create(core::whileAlive(this, [](FNSnowResortsView& self, ui::GestureRecognizer&) {
         if (self.backGroundTapped)
             self.backGroundTapped();

@@ -17,7 +17,7 @@ class NetPager;
 // the list ending on a page of 9 or fewer and the footer hidden below 10 rows. The pages go into
 // `rows` and `page` (both the picker's own, which holds the pager); the picker makes its list
 // from this with the list kit, its problems as one-second toasts on the picker.
-FNListKit::Spec resortListSpec(std::vector<FNSnowResortsInfoModel>& rows, FNSnowResortsModel& page);
+FNListKit::Wiring resortListWiring(std::vector<FNSnowResortsInfoModel>& rows, FNSnowResortsModel& page);
 
 // The strip resort picker: a 165-point band with a two-column grid of resort names, loaded page
 // by page from "snowResorts/find" (pull down from page 1, pull up for the next; a page of 9 or

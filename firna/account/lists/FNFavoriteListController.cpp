@@ -88,29 +88,29 @@ void FNFavoriteListController::viewDidLoad()
     view()->addSubview(grid);
 
     const ApiPath path = listPathForType(type);
-    FNListKit::Spec spec;
-    spec.fetch = [path](const NetPager::PageRequest& request, NetResponseHandle done) {
+    FNListKit::Wiring wiring;
+    wiring.fetch = [path](const NetPager::PageRequest& request, NetResponseHandle done) {
         apiClients().circle.send(path, request.params(),
             [path, done = std::move(done)](bool success, const core::Json& reply) {
                 core::logLine(std::string(path.path) + ": " + (success ? core::dumpJson(reply) : "failed"));
                 done(success, reply);
             });
     };
-    spec.applyRows = FNListKit::rowsInto(ArrList);
-    spec.pageLoaded = core::whileAlive(this, [](FNFavoriteListController& self, const core::Json& data) {
+    wiring.applyRows = FNListKit::rowsInto(ArrList);
+    wiring.pageLoaded = core::whileAlive(this, [](FNFavoriteListController& self, const core::Json& data) {
         self.model = FNFavoriteListModel::fromJson(data);
     });
-    spec.reloadData = core::whileAlive(this, [](FNFavoriteListController& self) { self.setModel(self.model); });
-    spec.showToast = core::whileAlive(this, &FNFavoriteListController::showToast);
+    wiring.reloadData = core::whileAlive(this, [](FNFavoriteListController& self) { self.setModel(self.model); });
+    wiring.showToast = core::whileAlive(this, &FNFavoriteListController::showToast);
     // The empty-list view sits on the grid from below the status bar to the bottom of the screen.
-    spec.placeEmptyView = core::whileAlive(this, [](FNFavoriteListController& self, LPNoDataView& empty) {
+    wiring.placeEmptyView = core::whileAlive(this, [](FNFavoriteListController& self, LPNoDataView& empty) {
         const ui::ScreenMetrics& screen = ui::Screen::main();
         const double top = self.headerHeight + DeviceUtils::StatusBarHeight();
         empty.setFrame(ui::Rect(0, top, screen.width, screen.height - top));
     });
-    spec.controls = FNListKit::Controls::Plain;
-    spec.loadMore = core::whileAlive(this, &FNFavoriteListController::requestusergetTouUserInfoWithParam);
-    m_pager = FNListKit::make(*grid, *view(), std::move(spec));
+    wiring.controls = FNListKit::Controls::Plain;
+    wiring.loadMore = core::whileAlive(this, &FNFavoriteListController::requestusergetTouUserInfoWithParam);
+    m_pager = FNListKit::make(*grid, *view(), std::move(wiring));
 
     m_pager->refresh();
 }

@@ -8,11 +8,11 @@ FNServiceDescriptionVC::FNServiceDescriptionVC()
 {
 }
 
-void FNServiceDescriptionVC::describeList(FNListKit::Spec& spec)
+void FNServiceDescriptionVC::describeList(FNListKit::Wiring& wiring)
 {
-    spec.fetch = &FNServiceDescriptionVC::getEmploySerViceList;
-    spec.applyRows = FNListKit::rowsInto(ArrList);
-    spec.loadMore = core::whileAlive(this, [](FNServiceDescriptionVC& self) { self.m_pager->refresh(); });
+    wiring.fetch = &FNServiceDescriptionVC::getEmploySerViceList;
+    wiring.applyRows = FNListKit::rowsInto(ArrList);
+    wiring.loadMore = core::whileAlive(this, [](FNServiceDescriptionVC& self) { self.m_pager->refresh(); });
 }
 
 void FNServiceDescriptionVC::getEmploySerViceList(const NetPager::PageRequest&, NetResponseHandle done)

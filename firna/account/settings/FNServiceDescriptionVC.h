@@ -21,7 +21,7 @@ public:
 private:
     // The whole list from getEmploySerViceList; the footer asks it again as the pull-down does,
     // so every reply stands as the first page and replaces the rows.
-    void describeList(FNListKit::Spec& spec) override;
+    void describeList(FNListKit::Wiring& wiring) override;
     // "serveExplain/find", asked without a page.
     static void getEmploySerViceList(const NetPager::PageRequest& request, NetResponseHandle done);
 };

@@ -18,15 +18,15 @@ void FNTutorialCardList::viewDidLoad()
     if (layer_Bg)
         layer_Bg->hidden = true;
     view()->setBackgroundColor(colorWithHexString("#F6F6F6"));
-    FNListKit::Spec spec;
-    spec.shortPageBelow = FNTutorialCard::FullReply;
-    spec.hideFooterBelow = FNTutorialCard::FullReply;
-    spec.footerMarksEnd = true;
-    spec.pageLoaded = [this](const core::Json& data) { model = FNTutorialListModel::fromJson(data); };
-    spec.reloadData = core::whileAlive(this, [](FNTutorialCardList& self) { FNTutorialCard::fitCard(*self.view(), *self.tableview(), self.ArrList.size()); });
-    spec.showEmpty = core::whileAlive(this, [](FNTutorialCardList& self, bool shown) { FNTutorialCard::showEmpty(*self.view(), shown); });
-    describeList(spec);
-    m_pager = FNListKit::make(*tableview(), *view(), std::move(spec));
+    FNListKit::Wiring wiring;
+    wiring.shortPageBelow = FNTutorialCard::FullReply;
+    wiring.hideFooterBelow = FNTutorialCard::FullReply;
+    wiring.footerMarksEnd = true;
+    wiring.pageLoaded = [this](const core::Json& data) { model = FNTutorialListModel::fromJson(data); };
+    wiring.reloadData = core::whileAlive(this, [](FNTutorialCardList& self) { FNTutorialCard::fitCard(*self.view(), *self.tableview(), self.ArrList.size()); });
+    wiring.showEmpty = core::whileAlive(this, [](FNTutorialCardList& self, bool shown) { FNTutorialCard::showEmpty(*self.view(), shown); });
+    describeList(wiring);
+    m_pager = FNListKit::make(*tableview(), *view(), std::move(wiring));
     m_pager->refresh();
 }
 

@@ -34,7 +34,7 @@ protected:
     void viewDidLoad() override;
     // What the list asks and how its rows arrive, and what its footer calls when that is not the
     // next page; the rest of the list is the card's.
-    virtual void describeList(FNListKit::Spec& spec) = 0;
+    virtual void describeList(FNListKit::Wiring& wiring) = 0;
 
     std::vector<FNTutorialInfoModel> ArrList;
     FNTutorialListModel model; // the last reply's

@@ -7,10 +7,10 @@ FNUseTutorialVC::FNUseTutorialVC()
 {
 }
 
-void FNUseTutorialVC::describeList(FNListKit::Spec& spec)
+void FNUseTutorialVC::describeList(FNListKit::Wiring& wiring)
 {
-    spec.fetch = &FNUseTutorialVC::getUseTutorialList;
-    spec.applyRows = FNListKit::rowsInto(ArrList);
+    wiring.fetch = &FNUseTutorialVC::getUseTutorialList;
+    wiring.applyRows = FNListKit::rowsInto(ArrList);
 }
 
 void FNUseTutorialVC::getUseTutorialList(const NetPager::PageRequest& request, NetResponseHandle done)

@@ -20,7 +20,7 @@ public:
 
 private:
     // Pages of getUseTutorialList; page 1 replaces the rows, later pages append.
-    void describeList(FNListKit::Spec& spec) override;
+    void describeList(FNListKit::Wiring& wiring) override;
     // One page of "useTutorial/find" (the pager's page counter, 20 to a page).
     static void getUseTutorialList(const NetPager::PageRequest& request, NetResponseHandle done);
 };

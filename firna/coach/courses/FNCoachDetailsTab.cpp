@@ -9,14 +9,14 @@ void FNCoachDetailsTab::viewDidLoad()
     ui::ViewController::viewDidLoad();
     tableview = FNListKit::makeTable(*view(), view()->bounds(), this);
     tableview->setBackgroundColor(whiteBackground() ? ui::Color::whiteColor() : ui::Color::clear());
-    FNListKit::Spec spec;
-    spec.fetch = [path = listPath()](const NetPager::PageRequest& request, NetResponseHandle done) {
+    FNListKit::Wiring wiring;
+    wiring.fetch = [path = listPath()](const NetPager::PageRequest& request, NetResponseHandle done) {
         apiClients().coach.send(path, request.params(), std::move(done));
     };
-    spec.applyRows = [this](const core::Json& list, bool replace) { m_pager->setRowCount(takeRows(list, replace)); };
-    spec.pullDown = [this] { refresh(); };
-    spec.loadMore = [this] { getList(); };
-    m_pager = FNListKit::make(*tableview, *view(), std::move(spec));
+    wiring.applyRows = [this](const core::Json& list, bool replace) { m_pager->setRowCount(takeRows(list, replace)); };
+    wiring.pullDown = [this] { refresh(); };
+    wiring.loadMore = [this] { getList(); };
+    m_pager = FNListKit::make(*tableview, *view(), std::move(wiring));
     if (alwaysWaits() || userUid.empty())
         return observe();
     refresh();

@@ -16,16 +16,16 @@ void FNServiceTabBase::viewDidLoad()
 
     params = m_startFilter ? filterFrom(*m_startFilter) : initialParams();
     const ApiPath path = listPath();
-    FNListKit::Spec spec;
-    spec.fetch = [path](const NetPager::PageRequest& request, NetResponseHandle done) {
+    FNListKit::Wiring wiring;
+    wiring.fetch = [path](const NetPager::PageRequest& request, NetResponseHandle done) {
         apiClients().coach.send(path, request.params(), std::move(done));
     };
-    spec.filters = params;
-    spec.pageLoaded = [this](const core::Json& data) { takePage(data); };
-    spec.applyRows = [this](const core::Json& list, bool replace) { m_pager->setRowCount(takeRows(list, replace)); };
-    spec.pullDown = [this] { headerRefresh(); };
-    spec.loadMore = [this] { getServiceListData(); };
-    m_pager = FNListKit::make(*tableview, *view(), std::move(spec));
+    wiring.filters = params;
+    wiring.pageLoaded = [this](const core::Json& data) { takePage(data); };
+    wiring.applyRows = [this](const core::Json& list, bool replace) { m_pager->setRowCount(takeRows(list, replace)); };
+    wiring.pullDown = [this] { headerRefresh(); };
+    wiring.loadMore = [this] { getServiceListData(); };
+    m_pager = FNListKit::make(*tableview, *view(), std::move(wiring));
     m_pager->refresh();
     m_filterToken = core::NotificationCenter::defaultCenter().addObserver("filterServiceListData",
         [this](const core::Notification& notification) { filterServiceListData(notification); });

@@ -76,14 +76,14 @@ void FNSkiingPersonalDetailsVC::viewDidLoad()
     tableview = FNListKit::makeTable(*view(), { 0, tableTop, W, screen.height - tableTop }, this);
     tableview->setBackgroundColor(colorWithHexString("#F2F5F8"));
     const std::string uid = userUid;
-    FNListKit::Spec spec;
-    spec.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
+    FNListKit::Wiring wiring;
+    wiring.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
         apiClients().coach.serveRoleFindListAll(request.params(), std::move(done));
     };
-    spec.filters = core::Json { { "userUid", uid } };
-    spec.applyRows = FNListKit::rowsInto(ArrList);
-    spec.pageLoaded = [this](const core::Json& data) { model = FNTalentCenterListModel::fromJson(data); };
-    loadList(std::move(spec));
+    wiring.filters = core::Json { { "userUid", uid } };
+    wiring.applyRows = FNListKit::rowsInto(ArrList);
+    wiring.pageLoaded = [this](const core::Json& data) { model = FNTalentCenterListModel::fromJson(data); };
+    loadList(std::move(wiring));
     if (userUid.empty())
         return; // nobody to show
     apiClients().coach.userPersonaInfoFindOneTalent(core::Json { { "userUid", userUid } },

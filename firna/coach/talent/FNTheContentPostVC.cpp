@@ -39,13 +39,13 @@ void FNTheContentPostVC::viewDidLoad()
     addButton->addTarget(this, &FNTheContentPostVC::TouchSave, ui::ControlEvent::TouchUpInside);
     view()->addSubview(addButton);
 
-    FNListKit::Spec spec;
-    spec.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
+    FNListKit::Wiring wiring;
+    wiring.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
         apiClients().coach.serveRoleFindList(request.params(), std::move(done));
     };
-    spec.applyRows = FNListKit::rowsInto(ArrList);
-    spec.pageLoaded = [this](const core::Json& data) { model = FNExpertListModel::fromJson(data); };
-    loadList(std::move(spec));
+    wiring.applyRows = FNListKit::rowsInto(ArrList);
+    wiring.pageLoaded = [this](const core::Json& data) { model = FNExpertListModel::fromJson(data); };
+    loadList(std::move(wiring));
     m_pager->refresh();
     m_token = core::NotificationCenter::defaultCenter().addObserver("addNewTeachingList", [this](const core::Notification&) { addNewTeachingList(); });
 }

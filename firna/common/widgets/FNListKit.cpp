@@ -49,39 +49,39 @@ void writeEmptyText(LPNoDataView& empty, const std::string& text)
 
 }
 
-std::shared_ptr<NetPager> FNListKit::make(ui::ScrollView& list, ui::View& toastHost, Spec spec)
+std::shared_ptr<NetPager> FNListKit::make(ui::ScrollView& list, ui::View& toastHost, Wiring wiring)
 {
-    auto pager = NetPager::create(spec.pageSize, std::move(spec.fetch));
-    if (!spec.filters.is_null())
-        pager->setFilters(spec.filters);
-    if (spec.shortPageBelow > 0 || spec.hideFooterBelow > 0)
-        pager->setEndRule(spec.shortPageBelow > 0 ? spec.shortPageBelow : pager->pageSize(),
-            spec.hideFooterBelow > 0 ? spec.hideFooterBelow : pager->pageSize());
-    pager->endsAtPages = spec.endsAtPages;
-    pager->applyRows = std::move(spec.applyRows);
-    pager->pageLoaded = std::move(spec.pageLoaded);
+    auto pager = NetPager::create(wiring.pageSize, std::move(wiring.fetch));
+    if (!wiring.filters.is_null())
+        pager->setFilters(wiring.filters);
+    if (wiring.shortPageBelow > 0 || wiring.hideFooterBelow > 0)
+        pager->setEndRule(wiring.shortPageBelow > 0 ? wiring.shortPageBelow : pager->pageSize(),
+            wiring.hideFooterBelow > 0 ? wiring.hideFooterBelow : pager->pageSize());
+    pager->endsAtPages = wiring.endsAtPages;
+    pager->applyRows = std::move(wiring.applyRows);
+    pager->pageLoaded = std::move(wiring.pageLoaded);
 
     std::weak_ptr<ui::ScrollView> weakList = std::static_pointer_cast<ui::ScrollView>(list.shared_from_this());
     std::weak_ptr<NetPager> weakPager = pager;
 
-    if (spec.reloadData) {
-        pager->reloadData = [reload = std::move(spec.reloadData), shown = std::move(spec.shown)] {
+    if (wiring.reloadData) {
+        pager->reloadData = [reload = std::move(wiring.reloadData), shown = std::move(wiring.shown)] {
             reload();
             if (shown)
                 shown();
         };
     } else {
-        pager->reloadData = core::whileAlive(weakList, [shown = std::move(spec.shown)](ui::ScrollView& view) {
+        pager->reloadData = core::whileAlive(weakList, [shown = std::move(wiring.shown)](ui::ScrollView& view) {
             reloadList(view);
             if (shown)
                 shown();
         });
     }
-    pager->showToast = spec.showToast
-        ? std::move(spec.showToast)
+    pager->showToast = wiring.showToast
+        ? std::move(wiring.showToast)
         : core::whileAlive(toastHost.weak_from_this(), [](ui::View& host, const std::string& text) { showLoadingMeg(host, text, 1); });
 
-    pager->endRefreshing = core::whileAlive(weakList, [ended = std::move(spec.repliesEnded)](ui::ScrollView& view) {
+    pager->endRefreshing = core::whileAlive(weakList, [ended = std::move(wiring.repliesEnded)](ui::ScrollView& view) {
         if (auto* header = refresh::RefreshHeader::of(view))
             header->endRefreshing();
         if (auto* footer = refresh::RefreshFooter::of(view))
@@ -89,7 +89,7 @@ std::shared_ptr<NetPager> FNListKit::make(ui::ScrollView& list, ui::View& toastH
         if (ended)
             ended();
     });
-    const bool marksEnd = spec.footerMarksEnd;
+    const bool marksEnd = wiring.footerMarksEnd;
     pager->setFooterState = core::whileAlive(weakList, [weakPager, marksEnd](ui::ScrollView& view, NetPagerFooterState state) {
         auto* footer = refresh::RefreshFooter::of(view);
         if (!footer)
@@ -100,9 +100,9 @@ std::shared_ptr<NetPager> FNListKit::make(ui::ScrollView& list, ui::View& toastH
             footer->endRefreshingWithNoMoreData();
         setFooter(*footer, state);
     });
-    const bool fades = spec.footerFadesWhileEmpty;
+    const bool fades = wiring.footerFadesWhileEmpty;
     pager->setNoDataViewHidden = core::whileAlive(weakList,
-        [fades, own = std::move(spec.showEmpty), place = std::move(spec.placeEmptyView), text = std::move(spec.emptyText)](ui::ScrollView& view, bool hidden) {
+        [fades, own = std::move(wiring.showEmpty), place = std::move(wiring.placeEmptyView), text = std::move(wiring.emptyText)](ui::ScrollView& view, bool hidden) {
             if (fades) {
                 if (auto* footer = refresh::RefreshFooter::of(view))
                     footer->setAlpha(hidden ? 1 : 0);
@@ -119,11 +119,11 @@ std::shared_ptr<NetPager> FNListKit::make(ui::ScrollView& list, ui::View& toastH
                 place(*empty);
         });
 
-    if (!spec.pullDown)
-        spec.pullDown = core::whileAlive(weakPager, &NetPager::refresh);
-    if (!spec.loadMore)
-        spec.loadMore = core::whileAlive(weakPager, &NetPager::loadMore);
-    attachControls(list, spec.controls, std::move(spec.pullDown), std::move(spec.loadMore));
+    if (!wiring.pullDown)
+        wiring.pullDown = core::whileAlive(weakPager, &NetPager::refresh);
+    if (!wiring.loadMore)
+        wiring.loadMore = core::whileAlive(weakPager, &NetPager::loadMore);
+    attachControls(list, wiring.controls, std::move(wiring.pullDown), std::move(wiring.loadMore));
     return pager;
 }
 

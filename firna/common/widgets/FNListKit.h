@@ -24,14 +24,14 @@ class View;
 // the load-more footer (which end with every reply and follow the pager's state: hidden, idle or
 // no more data). A screen describes its list and keeps the pager:
 //
-//   FNListKit::Spec spec;
-//   spec.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) { ... };
-//   spec.applyRows = FNListKit::rowsInto(ArrList);
-//   spec.pageLoaded = [this](const core::Json& data) { model = FNListModel::fromJson(data); };
-//   m_pager = FNListKit::make(*tableview, *view(), std::move(spec));
+//   FNListKit::Wiring wiring;
+//   wiring.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) { ... };
+//   wiring.applyRows = FNListKit::rowsInto(ArrList);
+//   wiring.pageLoaded = [this](const core::Json& data) { model = FNListModel::fromJson(data); };
+//   m_pager = FNListKit::make(*tableview, *view(), std::move(wiring));
 //   m_pager->refresh();
 //
-// Whatever a Spec leaves unset takes the common form: twenty rows a page, the list reloading
+// Whatever a Wiring leaves unset takes the common form: twenty rows a page, the list reloading
 // after each page, toasts on `toastHost`, LPNoDataView over the list from its top (the screen's
 // width by the list's height), a header and a footer with their texts calling the pager's own
 // refresh and load-more.
@@ -45,7 +45,7 @@ public:
         None, // the screen attaches its own
     };
 
-    struct Spec {
+    struct Wiring {
         int64_t pageSize = 20;
         NetPager::Fetch fetch;
         // Sent as each request's `data` (unset: an empty object).
@@ -86,8 +86,8 @@ public:
         std::function<void()> repliesEnded;
     };
 
-    // Makes the pager of `list` (a table or a grid, made already) as `spec` says; asks nothing yet.
-    static std::shared_ptr<NetPager> make(ui::ScrollView& list, ui::View& toastHost, Spec spec);
+    // Makes the pager of `list` (a table or a grid, made already) as `wiring` says; asks nothing yet.
+    static std::shared_ptr<NetPager> make(ui::ScrollView& list, ui::View& toastHost, Wiring wiring);
 
     // applyRows for a vector of models (FN_MODEL_DECLARE types): page 1 replaces, later pages append.
     template <class Model>

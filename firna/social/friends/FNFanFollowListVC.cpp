@@ -22,14 +22,14 @@ void FNFanFollowListVC::viewDidLoad()
     core::Json filters = { { "userUid", userUid } };
     if (type == 1)
         filters["type"] = 1;
-    FNListKit::Spec spec;
-    spec.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
+    FNListKit::Wiring wiring;
+    wiring.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
         apiClients().teams.userPublicityFindList(request.params(), std::move(done));
     };
-    spec.filters = filters;
-    spec.applyRows = FNListKit::rowsInto(dataArray);
-    spec.pageLoaded = core::whileAlive(this, [](FNFanFollowListVC& self, const core::Json& data) { self.model = FNFollowListModel::fromJson(data); });
-    loadList(std::move(spec));
+    wiring.filters = filters;
+    wiring.applyRows = FNListKit::rowsInto(dataArray);
+    wiring.pageLoaded = core::whileAlive(this, [](FNFanFollowListVC& self, const core::Json& data) { self.model = FNFollowListModel::fromJson(data); });
+    loadList(std::move(wiring));
     refreshData();
 }
 

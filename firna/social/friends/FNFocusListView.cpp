@@ -35,18 +35,18 @@ void FNFocusListView::build()
     tableView->setDataSource(this);
     tableView->setDelegate(this);
 
-    FNListKit::Spec spec;
-    spec.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
+    FNListKit::Wiring wiring;
+    wiring.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
         apiClients().teams.userPublicityFindList(request.params(), std::move(done));
     };
-    spec.filters = core::Json { { "userUid", "" } };
-    spec.applyRows = FNListKit::rowsInto(dataArray);
-    spec.pageLoaded = core::whileAlive(this, [](FNFocusListView& self, const core::Json& data) {
+    wiring.filters = core::Json { { "userUid", "" } };
+    wiring.applyRows = FNListKit::rowsInto(dataArray);
+    wiring.pageLoaded = core::whileAlive(this, [](FNFocusListView& self, const core::Json& data) {
         self.model = FNFollowListModel::fromJson(data);
         if (!self.model.list.empty())
             FNSetPanelTitle(*self.titleLabel, "我的关注(" + self.model.total + ")", self.bounds().width());
     });
-    m_pager = FNListKit::make(*tableView, *this, std::move(spec));
+    m_pager = FNListKit::make(*tableView, *this, std::move(wiring));
 }
 
 int64_t FNFocusListView::page() const { return m_pager ? m_pager->page() : 1; }

@@ -19,14 +19,14 @@ void FNMaskListVC::viewDidLoad()
     FNBaseViewController::viewDidLoad();
     setTitle("拉黑列表");
     tableview = FNListKit::makeTable(*view(), view()->bounds(), this);
-    FNListKit::Spec spec;
-    spec.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
+    FNListKit::Wiring wiring;
+    wiring.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
         apiClients().teams.requestuserFriendfindWithParam(request.params(), std::move(done));
     };
-    spec.filters = core::Json { { "block", 1 } };
-    spec.applyRows = FNListKit::rowsInto(ArrList);
-    spec.pageLoaded = core::whileAlive(this, [](FNMaskListVC& self, const core::Json& data) { self.model = FNMaskListModel::fromJson(data); });
-    loadList(std::move(spec));
+    wiring.filters = core::Json { { "block", 1 } };
+    wiring.applyRows = FNListKit::rowsInto(ArrList);
+    wiring.pageLoaded = core::whileAlive(this, [](FNMaskListVC& self, const core::Json& data) { self.model = FNMaskListModel::fromJson(data); });
+    loadList(std::move(wiring));
     refreshData();
 }
 

@@ -52,16 +52,16 @@ void FNPersonFriendListView::build()
     });
     addSubview(addButton);
 
-    FNListKit::Spec spec;
-    spec.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
+    FNListKit::Wiring wiring;
+    wiring.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
         apiClients().teams.requestuserFriendfindWithParam(request.params(), std::move(done));
     };
-    spec.applyRows = FNListKit::rowsInto(dataArray);
-    spec.pageLoaded = core::whileAlive(this, [](FNPersonFriendListView& self, const core::Json& data) {
+    wiring.applyRows = FNListKit::rowsInto(dataArray);
+    wiring.pageLoaded = core::whileAlive(this, [](FNPersonFriendListView& self, const core::Json& data) {
         self.model = FNFriendsModel::fromJson(data);
         FNSetPanelTitle(*self.titleLabel, "我的好友(" + std::to_string(self.model.total) + ")", self.bounds().width());
     });
-    m_pager = FNListKit::make(*tableView, *this, std::move(spec));
+    m_pager = FNListKit::make(*tableView, *this, std::move(wiring));
 }
 
 int64_t FNPersonFriendListView::page() const { return m_pager ? m_pager->page() : 1; }

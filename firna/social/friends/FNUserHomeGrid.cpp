@@ -37,26 +37,26 @@ void FNUserHomeGrid::loadGrid(NetPager::Fetch fetch, const core::Json& filters, 
     view()->addSubview(CollectionView);
     headerHeight = headerHeightFor("");
 
-    FNListKit::Spec spec;
-    spec.fetch = std::move(fetch);
-    spec.endsAtPages = endsAtPages;
-    spec.filters = filters;
-    spec.applyRows = FNListKit::rowsInto(ArrList);
-    spec.pageLoaded = core::whileAlive(this, [](FNUserHomeGrid& self, const core::Json& data) {
+    FNListKit::Wiring wiring;
+    wiring.fetch = std::move(fetch);
+    wiring.endsAtPages = endsAtPages;
+    wiring.filters = filters;
+    wiring.applyRows = FNListKit::rowsInto(ArrList);
+    wiring.pageLoaded = core::whileAlive(this, [](FNUserHomeGrid& self, const core::Json& data) {
         self.model = FNMineInfoModel::fromJson(data);
         self.headerHeight = self.headerHeightFor(self.model.signature);
     });
     // The empty view starts just below the header and reaches the bottom of the screen.
-    spec.placeEmptyView = core::whileAlive(this, [](FNUserHomeGrid& self, LPNoDataView& empty) {
+    wiring.placeEmptyView = core::whileAlive(this, [](FNUserHomeGrid& self, LPNoDataView& empty) {
         const ui::ScreenMetrics& screen = ui::Screen::main();
         const bool tall = screen.width >= 375 && screen.height >= 812;
         const double top = self.headerHeight + (tall ? 44 : 20);
         empty.setFrame(ui::Rect(0, top, screen.width, std::max(0.0, screen.height - top)));
     });
-    spec.controls = FNListKit::Controls::Plain;
-    spec.pullDown = core::whileAlive(this, &FNUserHomeGrid::refreshHeaderView);
-    spec.loadMore = core::whileAlive(this, &FNUserHomeGrid::requestusergetTouUserInfoWithParam);
-    m_pager = FNListKit::make(*CollectionView, *view(), std::move(spec));
+    wiring.controls = FNListKit::Controls::Plain;
+    wiring.pullDown = core::whileAlive(this, &FNUserHomeGrid::refreshHeaderView);
+    wiring.loadMore = core::whileAlive(this, &FNUserHomeGrid::requestusergetTouUserInfoWithParam);
+    m_pager = FNListKit::make(*CollectionView, *view(), std::move(wiring));
 }
 
 void FNUserHomeGrid::viewWillAppear(bool animated)

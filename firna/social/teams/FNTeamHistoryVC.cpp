@@ -14,14 +14,14 @@ void FNTeamHistoryVC::viewDidLoad()
     FNBaseViewController::viewDidLoad();
     setTitle("历史消息");
     tableview = FNListKit::makeTable(*view(), view()->bounds(), this);
-    FNListKit::Spec spec;
-    spec.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
+    FNListKit::Wiring wiring;
+    wiring.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
         apiClients().teams.requestuserInviteTeamfindWithParam(request.params(), std::move(done));
     };
-    spec.applyRows = FNListKit::rowsInto(ArrList);
-    spec.pageLoaded = core::whileAlive(this, [](FNTeamHistoryVC& self, const core::Json& data) { self.model = FNTeamHistoryModel::fromJson(data); });
-    spec.loadMore = core::whileAlive(this, &FNTeamHistoryVC::requestuserInviteTeamfindWithParam);
-    loadList(std::move(spec));
+    wiring.applyRows = FNListKit::rowsInto(ArrList);
+    wiring.pageLoaded = core::whileAlive(this, [](FNTeamHistoryVC& self, const core::Json& data) { self.model = FNTeamHistoryModel::fromJson(data); });
+    wiring.loadMore = core::whileAlive(this, &FNTeamHistoryVC::requestuserInviteTeamfindWithParam);
+    loadList(std::move(wiring));
     refreshData();
 }
 

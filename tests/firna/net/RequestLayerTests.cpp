@@ -67,7 +67,7 @@ TEST(NetInstanceAddress, JoinsTheRootAndPercentEncodesWithTheQuerySet)
 
 class RequestLayer : public NetFixture { };
 
-TEST_F(RequestLayer, TypeCodesAndParametersReachTheServerAsSpecified)
+TEST_F(RequestLayer, TypeCodesAndParametersReachTheServerAsGiven)
 {
     server.reply("*", "/app/echo", R"({"status":200})");
     struct Case {

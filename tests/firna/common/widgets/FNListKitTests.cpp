@@ -34,15 +34,15 @@ core::Json page(int first, int count)
 // A list whose pages the test answers by hand.
 class ListKit : public PopupFixture {
 protected:
-    FNListKit::Spec spec()
+    FNListKit::Wiring wiring()
     {
-        FNListKit::Spec spec;
-        spec.fetch = [this](const NetPager::PageRequest& request, NetResponseHandle done) {
+        FNListKit::Wiring wiring;
+        wiring.fetch = [this](const NetPager::PageRequest& request, NetResponseHandle done) {
             asked.push_back(request.page);
             pending.push_back(std::move(done));
         };
-        spec.applyRows = FNListKit::rowsInto(rows);
-        return spec;
+        wiring.applyRows = FNListKit::rowsInto(rows);
+        return wiring;
     }
     void answer(const core::Json& reply, bool ok = true)
     {
@@ -69,7 +69,7 @@ TEST_F(ListKit, AGridPagesWithPlainControlsItsEmptyViewAndToasts)
 {
     auto grid = ui::CollectionView::create(ui::Rect(0, 0, 375, 600), std::make_shared<ui::CollectionViewFlowLayout>());
     root->view()->addSubview(grid);
-    auto s = spec();
+    auto s = wiring();
     s.controls = FNListKit::Controls::Plain;
     int reloads = 0;
     s.shown = [&reloads] { ++reloads; };
@@ -116,7 +116,7 @@ TEST_F(ListKit, TheFooterCanMarkTheEndWhileHiddenAndFadeWhileEmpty)
         SCOPED_TRACE(std::to_string(row.marksEnd) + std::to_string(row.fades));
         rows.clear();
         auto table = FNListKit::makeTable(*root->view(), ui::Rect(0, 0, 375, 500));
-        auto s = spec();
+        auto s = wiring();
         s.footerMarksEnd = row.marksEnd;
         s.footerFadesWhileEmpty = row.fades;
         s.emptyText = "还没有记录";
@@ -141,7 +141,7 @@ TEST_F(ListKit, TheFooterCanMarkTheEndWhileHiddenAndFadeWhileEmpty)
 TEST_F(ListKit, AScreensOwnEmptyCoverAndControlsOfItsOwn)
 {
     auto table = FNListKit::makeTable(*root->view(), ui::Rect(0, 0, 375, 500));
-    auto s = spec();
+    auto s = wiring();
     s.controls = FNListKit::Controls::FooterOnly;
     std::vector<bool> covers;
     s.showEmpty = [&covers](bool shown) { covers.push_back(shown); };
@@ -164,7 +164,7 @@ TEST_F(ListKit, AScreensOwnEmptyCoverAndControlsOfItsOwn)
     EXPECT_EQ(loadMores, 1);
 
     auto bare = FNListKit::makeTable(*root->view(), ui::Rect(0, 0, 375, 500));
-    auto none = spec();
+    auto none = wiring();
     none.controls = FNListKit::Controls::None;
     FNListKit::make(*bare, *root->view(), std::move(none));
     EXPECT_EQ(refresh::RefreshHeader::of(*bare), nullptr);
